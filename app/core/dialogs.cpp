@@ -1,0 +1,30 @@
+#include "dialogs.h"
+
+#include "error.h"
+
+namespace tw {
+
+namespace {
+Dialogs* installed = nullptr;
+Dialogs* fallback = nullptr;
+}  // namespace
+
+// The widget implementation registers itself as the fallback; a program without widgets (a
+// library test) must install its own.
+void setFallbackDialogs(Dialogs* dialogs) { fallback = dialogs; }
+
+Dialogs& Dialogs::current() {
+  if (installed) return *installed;
+  if (fallback) return *fallback;
+  throw Error(QStringLiteral("no dialogs installed"));
+}
+
+void Dialogs::install(Dialogs* dialogs) { installed = dialogs; }
+
+QString applicationTitle() { return QStringLiteral("Tillwise"); }
+
+void showDefaultError(const QString& errorText) {
+  Dialogs::current().message(defaultErrorText(errorText), applicationTitle(), Dialogs::Icon::Error);
+}
+
+}  // namespace tw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+// Every modal box and file dialog of the program goes through the installed Dialogs, so tests can
+// answer them in advance and see what would have been shown.
+class Dialogs {
+ public:
+  enum class Icon { None, Information, Warning, Error };
+
+  struct FileRequest {
+    QString folder;    // initial folder
+    QString filter;    // e.g. "*.zip"
+    QString fileName;  // proposed name
+    QString title;
+  };
+
+  virtual ~Dialogs() = default;
+  // A modal box with an OK button.
+  virtual void message(const QString& text, const QString& title, Icon icon) = 0;
+  // A modal yes/no question; true for yes.
+  virtual bool confirm(const QString& text, const QString& title) = 0;
+  // The chosen path, or an empty text when the user cancelled.
+  virtual QString openFile(const FileRequest& request) = 0;
+  virtual QString saveFile(const FileRequest& request) = 0;
+
+  static Dialogs& current();
+  // Takes no ownership; nullptr puts the program's own dialogs back.
+  static void install(Dialogs* dialogs);
+};
+
+// The title of the default error box.
+QString applicationTitle();
+
+// The framework's default error box for a failure no operation caught.
+void showDefaultError(const QString& errorText);
+
+}  // namespace tw

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tw {
+
+// Settings the program keeps outside its database, in an ini file beside the executable. A missing
+// file, or a missing value in it, is created with fresh values on first use.
+struct Settings {
+  QString backupPassword;    // four decimal digits
+  QString developerWebPage;  // opened by the help menu
+  QString developerName;
+  QString developerMail;
+  QByteArray passwordKey;    // protects the register passwords stored in the database
+
+  // Reads path, adds what is missing with fresh values and writes it back. Throws tw::Error when
+  // the file can be neither read nor written.
+  static Settings load(const QString& path);
+  // The settings file of the running program.
+  static QString defaultPath();
+};
+
+}  // namespace tw

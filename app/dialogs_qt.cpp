@@ -1,0 +1,52 @@
+#include "dialogs_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tw {
+
+void setFallbackDialogs(Dialogs* dialogs);
+
+namespace {
+
+QMessageBox::Icon toQt(Dialogs::Icon icon) {
+  switch (icon) {
+    case Dialogs::Icon::Information: return QMessageBox::Information;
+    case Dialogs::Icon::Warning: return QMessageBox::Warning;
+    case Dialogs::Icon::Error: return QMessageBox::Critical;
+    case Dialogs::Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
+  QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+bool QtDialogs::confirm(const QString& text, const QString& title) {
+  return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
+}
+
+QString QtDialogs::openFile(const FileRequest& r) {
+  QString start = r.folder;
+  if (!r.fileName.isEmpty() && !r.fileName.contains(QLatin1Char('*')))
+    start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter);
+}
+
+QString QtDialogs::saveFile(const FileRequest& r) {
+  const QString start =
+      r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+}
+
+void installQtDialogs() {
+  static QtDialogs dialogs;
+  setFallbackDialogs(&dialogs);
+}
+
+}  // namespace tw

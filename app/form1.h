@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace tw {
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+};
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+# Puts the shipped files beside the executable. An existing database is never touched.
+file(MAKE_DIRECTORY ${DEST}/bazes ${DEST}/Report)
+if(NOT EXISTS ${DEST}/bazes/bazess.db)
+  find_program(SQLITE3 sqlite3 REQUIRED)
+  execute_process(COMMAND ${SQLITE3} ${DEST}/bazes/bazess.db.new
+                  INPUT_FILE ${SCHEMA} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${DEST}/bazes/bazess.db.new)
+    message(FATAL_ERROR "could not create the database from ${SCHEMA}")
+  endif()
+  file(RENAME ${DEST}/bazes/bazess.db.new ${DEST}/bazes/bazess.db)
+endif()
+file(GLOB templates ${RESOURCES}/Report/*)
+foreach(t ${templates})
+  get_filename_component(name ${t} NAME)
+  # Templates can be edited in place by the designer: keep the user's copy.
+  if(NOT EXISTS ${DEST}/Report/${name})
+    file(COPY ${t} DESTINATION ${DEST}/Report)
+  endif()
+endforeach()
+foreach(f Help.mht Error.mht)
+  file(COPY ${RESOURCES}/${f} DESTINATION ${DEST})
+endforeach()

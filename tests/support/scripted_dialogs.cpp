@@ -1,0 +1,30 @@
+#include "scripted_dialogs.h"
+
+namespace tw::test {
+
+void ScriptedDialogs::message(const QString& text, const QString& title, Icon icon) {
+  messages.append({text, title, icon});
+}
+
+bool ScriptedDialogs::confirm(const QString& text, const QString&) {
+  questions.append(text);
+  return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
+}
+
+QString ScriptedDialogs::openFile(const FileRequest& request) {
+  fileRequests.append(request);
+  return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString ScriptedDialogs::saveFile(const FileRequest& request) {
+  fileRequests.append(request);
+  return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QStringList ScriptedDialogs::texts() const {
+  QStringList out;
+  for (const Shown& m : messages) out.append(m.text);
+  return out;
+}
+
+}  // namespace tw::test
