@@ -1,9 +1,129 @@
-#include "form1.h"
+#include "app/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QTableView>
+#include <QUrl>
+#include <exception>
+
+#include "app/core/dialogs.h"
+#include "app/core/error.h"
+#include "app/core/formats.h"
 
 namespace tw {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("Form1"));
+Environment Environment::standard(const Settings& settings) {
+  Environment env;
+  env.settings = settings;
+  env.startDetached = [](const QString& program, const QString& workDir) {
+    QProcess::startDetached(program, {}, workDir);
+  };
+  env.openExternal = [](const QString& target) {
+    const bool web = target.contains(QStringLiteral("://"));
+    QDesktopServices::openUrl(web ? QUrl(target) : QUrl::fromLocalFile(target));
+  };
+  env.quit = [] { QCoreApplication::exit(0); };
+  return env;
+}
+
+TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
+  buildFrame();
+  connectHandlers();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Error& e) {
+    showDefaultError(e.text());
+  } catch (const std::exception& e) {
+    showDefaultError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TForm1::connectHandlers() {
+  auto on = [this](QAction* action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+  };
+  on(N6, &TForm1::N6Click);
+  on(N28, &TForm1::N28Click);
+  on(N17, &TForm1::N17Click);
+  on(N18, &TForm1::N18Click);
+  on(N19, &TForm1::N19Click);
+  on(N20, &TForm1::N20Click);
+}
+
+void TForm1::setEndPickers() {
+  const QTime endOfDay(23, 59, 59);
+  dtp2->setDateTime(QDateTime(StartTime.date(), endOfDay));
+  DateTimePicker2->setDateTime(QDateTime(StartTime.date(), endOfDay));
+  const QDateTime start(QDate(2016, 1, 1), QTime(0, 0, 0));
+  dtp1->setDateTime(start);
+  DateTimePicker1->setDateTime(start);
+}
+
+void TForm1::FormCreate() {
+  guarded([&] {
+    setWindowTitle(QStringLiteral("РРО «ТІЛВАЙЗ» (QZ-L714,Norbit-Keltra,ЗЕНТ 302,КЕЛТРА.ТК) v7.2"));
+    RichEdit1.append(QStringLiteral("запуск программы"));
+    StartTime = env_.now();
+    RichEdit1.append(formats::regionalDateTimeLine(StartTime));
+    setEndPickers();
+    DBGrid4->setToolTip(QStringLiteral("нажать ПКМ - Добавить"));
+    DBGrid5->setToolTip(QStringLiteral("нажать ПКМ - Удалить"));
+    AppDir = QDir::currentPath();
+    StartTime = env_.now();
+    setEndPickers();
+  });
+  // The backup's failure is shown and start-up goes on: the formats and the grid titles below
+  // are put in force whatever happened.
+  guarded([&] { BackupAtStart(); });
+}
+
+void TForm1::BackupAtStart() {}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TForm1::FormClose() {
+  if (task && task->state() == Task::State::Running) task->cancel();
+}
+
+void TForm1::N6Click() { close(); }
+
+void TForm1::N28Click() {
+  if (!QDir::setCurrent(AppDir))
+    throw Error(QStringLiteral("Cannot change to the folder %1").arg(AppDir));
+  env_.startDetached(QCoreApplication::applicationFilePath(), AppDir);
+  env_.quit();
+}
+
+void TForm1::N17Click() {
+  env_.openExternal(QDir::currentPath() + QStringLiteral("/Help.mht"));
+}
+
+void TForm1::N18Click() {
+  env_.openExternal(QDir::currentPath() + QStringLiteral("/Error.mht"));
+}
+
+void TForm1::N19Click() { env_.openExternal(env_.settings.developerWebPage); }
+
+void TForm1::N20Click() {
+  const Settings& s = env_.settings;
+  Dialogs::current().message(
+      QStringLiteral("Разработчик: ") + s.developerName + QStringLiteral("\r\r") +
+          QStringLiteral("Почта: ") + s.developerMail,
+      QLatin1Char('"') + s.developerName + QLatin1Char('"'), Dialogs::Icon::None);
 }
 
 }  // namespace tw

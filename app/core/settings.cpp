@@ -27,9 +27,20 @@ QByteArray freshKey() {
 
 }  // namespace
 
-Settings Settings::load(const QString& path) {
+Settings Settings::fresh() {
   if (sodium_init() < 0) throw Error(QStringLiteral("libsodium could not be initialised"));
+  Settings s;
+  s.backupPassword = freshBackupPassword();
+  s.developerWebPage = QStringLiteral("https://tillwise.example/");
+  s.developerName = QStringLiteral("Tillwise");
+  s.developerMail = QStringLiteral("support@tillwise.example");
+  s.passwordKey = freshKey();
+  return s;
+}
+
+Settings Settings::load(const QString& path) {
   QSettings ini(path, QSettings::IniFormat);
+  const Settings defaults = fresh();
   Settings s;
   bool changed = false;
   auto text = [&](const char* key, const QString& fresh) {
@@ -41,13 +52,13 @@ Settings Settings::load(const QString& path) {
     }
     return value;
   };
-  s.backupPassword = text("BackupPassword", freshBackupPassword());
-  s.developerWebPage = text("DeveloperWebPage", QStringLiteral("https://tillwise.example/"));
-  s.developerName = text("DeveloperName", QStringLiteral("Tillwise"));
-  s.developerMail = text("DeveloperMail", QStringLiteral("support@tillwise.example"));
+  s.backupPassword = text("BackupPassword", defaults.backupPassword);
+  s.developerWebPage = text("DeveloperWebPage", defaults.developerWebPage);
+  s.developerName = text("DeveloperName", defaults.developerName);
+  s.developerMail = text("DeveloperMail", defaults.developerMail);
   QByteArray key = QByteArray::fromBase64(ini.value(QStringLiteral("PasswordKey")).toByteArray());
   if (key.size() != kKeyBytes) {
-    key = freshKey();
+    key = defaults.passwordKey;
     ini.setValue(QStringLiteral("PasswordKey"), QString::fromLatin1(key.toBase64()));
     changed = true;
   }

@@ -17,6 +17,8 @@ struct Settings {
   // Reads path, adds what is missing with fresh values and writes it back. Throws tw::Error when
   // the file can be neither read nor written.
   static Settings load(const QString& path);
+  // Fresh values held in memory only, for a run without a usable settings file.
+  static Settings fresh();
   // The settings file of the running program.
   static QString defaultPath();
 };

@@ -1,0 +1,53 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "app/core/dialogs.h"
+#include "app/core/error.h"
+#include "app/dialogs_qt.h"
+#include "reports/form3.h"
+
+// The skin lives in the app library's resources, which a static library must register by hand.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+namespace tw {
+
+Program::Program(Environment env) {
+  form1_ = std::make_unique<TForm1>(std::move(env));
+  form3_ = std::make_unique<TForm3>();
+}
+
+Program::~Program() = default;
+
+namespace {
+
+void applySkin(QApplication& app) {
+  initResources();
+  QFile skin(QStringLiteral(":/skin.qss"));
+  if (skin.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+}
+
+Settings loadSettings() {
+  try {
+    return Settings::load(Settings::defaultPath());
+  } catch (const Error& e) {
+    // Without a writable settings file the program still runs, with values for this run only.
+    showDefaultError(e.text());
+    return Settings::fresh();
+  }
+}
+
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(applicationTitle());
+  installQtDialogs();
+  applySkin(app);
+  Program program(Environment::standard(loadSettings()));
+  program.form1().show();
+  return app.exec();
+}
+
+}  // namespace tw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "app/form1.h"
+
+namespace tw {
+
+class TForm3;
+
+// The program's forms, created in start-up order: the main window, the database module, the
+// report window.
+class Program {
+ public:
+  explicit Program(Environment env);
+  ~Program();
+
+  TForm1& form1() { return *form1_; }
+  TForm3& form3() { return *form3_; }
+
+ private:
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm3> form3_;
+};
+
+// Start of the program: returns when the message loop ends.
+int ProgramMain(int argc, char** argv);
+
+}  // namespace tw

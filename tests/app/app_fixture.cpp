@@ -1,0 +1,28 @@
+#include "tests/app/app_fixture.h"
+
+#include <QDir>
+
+namespace tw::test {
+
+AppFixture::AppFixture(const QDateTime& now) : savedCurrent_(QDir::currentPath()) {
+  QDir::setCurrent(db.folder());
+  Environment env;
+  env.settings = Settings::fresh();
+  env.settings.developerName = QStringLiteral("Dev");
+  env.settings.developerMail = QStringLiteral("dev@example.org");
+  env.settings.developerWebPage = QStringLiteral("https://example.org/dev");
+  env.startDetached = [this](const QString& program, const QString& dir) {
+    started.append(program + QLatin1Char('|') + dir);
+  };
+  env.openExternal = [this](const QString& target) { opened.append(target); };
+  env.now = [now] { return now; };
+  env.quit = [this] { ++quits; };
+  program = std::make_unique<Program>(std::move(env));
+}
+
+AppFixture::~AppFixture() {
+  program.reset();
+  QDir::setCurrent(savedCurrent_);
+}
+
+}  // namespace tw::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "app/program.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/testdb.h"
+
+namespace tw::test {
+
+// The whole program started on a test database, with its outside world recorded instead of used.
+class AppFixture {
+ public:
+  explicit AppFixture(const QDateTime& now = QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)));
+  ~AppFixture();
+
+  TForm1& form1() { return program->form1(); }
+
+  TestDatabase db;
+  ScriptedDialogs dialogs;
+  QStringList started;  // "program|workdir" of every start of a process
+  QStringList opened;   // every file or page handed to the desktop's opener
+  int quits = 0;
+  std::unique_ptr<Program> program;
+
+ private:
+  QString savedCurrent_;
+};
+
+}  // namespace tw::test
