@@ -62,6 +62,8 @@ TEST(Backup, ZipToolListsOneDeflatedAesEntryAndOpensItWithThePassword) {
   const QString copy = unpackWith7z(archive, out.path());
   EXPECT_EQ(test::scalarIn(copy, QStringLiteral("SELECT ip FROM tb_zn WHERE zn = 'ПН4001'")),
             QStringLiteral("10.0.0.7"));
+  // A copy, not a conversion: it comes back in the same journal mode.
+  EXPECT_EQ(test::scalarIn(copy, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
 }
 
 TEST(Backup, SecondBackupInTheSameSecondReplacesTheFirst) {
