@@ -137,11 +137,10 @@ TEST_F(Restore, RefusedArchiveChangesNothing) {
   }();
   const QString outside = work.filePath(QStringLiteral("outside"));
   QByteArray damaged = test::readFile(good);
-  // Inside the compressed data: the local header is 30 bytes plus the name and the extra field.
+  // The middle of the file lies in the encrypted data, well past the entry's header.
   damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
 
-  const QByteArray emptyFolder = [] {
-    QTemporaryDir dir;
+  const QByteArray withoutKf = [] {
     test::TestDatabase partial;
     partial.exec(QStringLiteral("DROP TABLE tb_kf"));
     return test::readFile(partial.path());
@@ -166,7 +165,7 @@ TEST_F(Restore, RefusedArchiveChangesNothing) {
        {},
        kPassword,
        "no database"},
-      {"table missing", {{"bazess.db", emptyFolder}}, {}, kPassword, "tb_kf"},
+      {"table missing", {{"bazess.db", withoutKf}}, {}, kPassword, "tb_kf"},
       {"climbs one level", {{"bazess.db", database}, {"../x", "x"}}, {}, kPassword, "../x"},
       {"climbs to the working folder",
        {{"bazess.db", database}, {"../../bazess.db", database}},
