@@ -14,6 +14,8 @@
 #include "app/core/dialogs.h"
 #include "app/core/error.h"
 #include "app/core/formats.h"
+#include "store/archive.h"
+#include "store/backup.h"
 
 namespace tw {
 
@@ -88,7 +90,10 @@ void TForm1::FormCreate() {
   guarded([&] { BackupAtStart(); });
 }
 
-void TForm1::BackupAtStart() {}
+void TForm1::BackupAtStart() {
+  store::backupDatabase(AppDir, store::databasePath(AppDir), StartTime,
+                        env_.settings.backupPassword);
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   FormClose();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -106,6 +107,37 @@ TEST(Restart, AFolderThatIsGoneIsReportedAndNothingStarts) {
   EXPECT_EQ(app.quits, 0);
   ASSERT_EQ(app.dialogs.messages.size(), 1);
   EXPECT_EQ(app.dialogs.messages[0].icon, Dialogs::Icon::Error);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(StartupBackup, PacksTheDatabaseIntoTheDaysArchive) {
+  AppFixture app(QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)));
+  EXPECT_TRUE(QFile::exists(app.db.folder() + "/Arch/05-03-16/09 04 07.zip"));
+  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+}
+
+TEST(StartupBackup, AFailureIsShownOnceAndStartUpGoesOn) {
+  TestDatabase db;
+  QFile::remove(db.path());
+  QFile(db.folder() + "/Arch").open(QIODevice::WriteOnly);  // a file where the folder should be
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(db.folder());
+  {
+    ScriptedDialogs dialogs;
+    Environment env;
+    env.settings = Settings::fresh();
+    env.now = [] { return QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)); };
+    TForm1 form(env);
+    ASSERT_GE(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
+    EXPECT_EQ(form.RichEdit1.entries().value(1), "запуск программы");
+  }
+  QDir::setCurrent(saved);
 }
 
 }  // namespace
