@@ -109,19 +109,18 @@ void CodeGridView::pasteAtSelection() {
 }
 
 bool CodeGridView::event(QEvent* event) {
+  // Before the base class, which takes TAB for moving the focus.
   if (event->type() == QEvent::KeyPress) {
-    // Before the base class, which takes TAB for moving the focus.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (filterKey(key)) return true;
-    forwarding_ = key;
-    const bool handled = QTableView::event(event);
-    forwarding_ = nullptr;
-    return handled;
-  }
-  if (event->type() == QEvent::InputMethod) {
+    if (filterKey(static_cast<QKeyEvent*>(event))) return true;
+  } else if (event->type() == QEvent::InputMethod) {
     filterInputMethod(static_cast<QInputMethodEvent*>(event));
+  } else {
+    return QTableView::event(event);
   }
-  return QTableView::event(event);
+  forwarding_ = event;
+  const bool handled = QTableView::event(event);
+  forwarding_ = nullptr;
+  return handled;
 }
 
 bool CodeGridView::filterKey(QKeyEvent* event) {
@@ -143,7 +142,7 @@ bool CodeGridView::filterKey(QKeyEvent* event) {
 }
 
 void CodeGridView::filterInputMethod(QInputMethodEvent* event) {
-  if (!keyPressHook_ || event->commitString().isEmpty()) return;
+  if (event == forwarding_ || !keyPressHook_ || event->commitString().isEmpty()) return;
   QString kept;
   for (const QChar key : event->commitString()) {
     if (keyPressHook_(key)) kept += key;

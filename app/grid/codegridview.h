@@ -81,8 +81,9 @@ class CodeGridView : public QTableView {
   CodeGridDelegate* delegate_ = nullptr;
   KeyPressHook keyPressHook_;
   EditTextHook editTextHook_;
-  // The key press being handed on to a new in-place editor, which must not filter it again.
-  const QKeyEvent* forwarding_ = nullptr;
+  // The key press or input being handed on to a new in-place editor, which must not filter it
+  // again.
+  const QEvent* forwarding_ = nullptr;
 };
 
 }  // namespace tw
