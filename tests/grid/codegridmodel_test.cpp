@@ -38,7 +38,7 @@ class ModelTestMessages {
   QtMessageHandler previous_;
 };
 
-TEST(CodeGridModel, StartsAsTheDesignedGrid) {
+TEST(CodeGridModel, StartsWithNineColumnsAndTenThousandRows) {
   CodeGridModel grid;
   EXPECT_EQ(grid.gridRowCount(), 10000);
   EXPECT_EQ(grid.gridColumnCount(), 9);

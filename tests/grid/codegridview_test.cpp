@@ -79,7 +79,7 @@ class GridView : public ::testing::Test {
   QStringList writeBacks;
 };
 
-TEST_F(GridView, HasTheDesignedLayout) {
+TEST_F(GridView, HasItsColumnWidthsRowHeightAndTitleRow) {
   const int widths[] = {101, 64, 64, 64, 46, 64, 64, 64, 143};
   for (int col = 0; col < 9; ++col) EXPECT_EQ(view->columnWidth(col), widths[col]) << col;
   EXPECT_EQ(view->rowHeight(0), 24);
