@@ -114,8 +114,7 @@ struct HttpClient::Impl {
     transport.clearStatusLine();
     if (hasControlCharacter(settings.ip))
       throw RequestError(
-          QStringLiteral("No connection: the register address holds a control "
-                         "character"));
+          QStringLiteral("No connection: the register address holds a control character"));
     Exchange exchange;
     exchange.method = method;
     exchange.url = (baseUrl + pathAndQuery).toUtf8();
