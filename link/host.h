@@ -20,6 +20,9 @@ class LinkHost {
   // The active register's address (host, or host:port) and password, as the top panel shows them.
   virtual QString registerIp() const = 0;
   virtual QString registerPassword() const = 0;
+  // Switches the code grid's editing mode off (the register check and the code-table read start
+  // with it).
+  virtual void switchOffGridEditing() = 0;
 };
 
 }  // namespace tw::link
