@@ -14,6 +14,8 @@
 #include "app/core/dialogs.h"
 #include "app/core/error.h"
 #include "app/core/formats.h"
+#include "app/grid/codegridmodel.h"
+#include "app/grid/codegridview.h"
 #include "store/archive.h"
 #include "store/backup.h"
 
@@ -36,6 +38,7 @@ Environment Environment::standard(const Settings& settings) {
 TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
   buildFrame();
   connectHandlers();
+  connectCodeGrid();
   FormCreate();
 }
 
@@ -81,6 +84,7 @@ void TForm1::FormCreate() {
     setEndPickers();
     DBGrid4->setToolTip(QStringLiteral("нажать ПКМ - Добавить"));
     DBGrid5->setToolTip(QStringLiteral("нажать ПКМ - Удалить"));
+    StringGrid1->setColumnWidth(1, 300);
     AppDir = QDir::currentPath();
     StartTime = env_.now();
     setEndPickers();
@@ -88,6 +92,7 @@ void TForm1::FormCreate() {
   // The backup's failure is shown and start-up goes on: the formats and the grid titles below
   // are put in force whatever happened.
   guarded([&] { BackupAtStart(); });
+  guarded([&] { codeGrid->setTitles(codeGridTitles()); });
 }
 
 void TForm1::BackupAtStart() {

@@ -23,6 +23,9 @@ class QWidget;
 
 namespace tw {
 
+class CodeGridModel;
+class CodeGridView;
+
 // What the main window needs from the world outside it; tests replace the parts that would start
 // processes, open files in other programs, or read the clock.
 struct Environment {
@@ -81,7 +84,8 @@ class TForm1 : public QMainWindow {
 
   // Page "Кодировка РРО".
   QWidget* pnl2 = nullptr;
-  QTableView* StringGrid1 = nullptr;
+  CodeGridView* StringGrid1 = nullptr;
+  CodeGridModel* codeGrid = nullptr;  // the cells, marks and editing mode of StringGrid1
   QPushButton* считать = nullptr;
   QPushButton* Записать = nullptr;
   QPushButton* Button3 = nullptr;
@@ -189,6 +193,23 @@ class TForm1 : public QMainWindow {
   void N19Click();
   void N20Click();
 
+  // --- The code grid -------------------------------------------------------------------------
+  void StringGrid1Click();
+  void FormClick();
+  void pnl2Click();
+  bool StringGrid1KeyPress(QChar key);
+  void StringGrid1SetEditText(int col, int row);
+  void StringGrid1MouseUp(const QPoint& globalPos);
+  void CopyByf();
+  void pasteByf();
+  void N7Click();
+  void N8Click();
+  void N9Click();
+  void N10Click();
+  void N11Click();
+  void N12Click();
+  void Button7Click();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -204,6 +225,8 @@ class TForm1 : public QMainWindow {
   void buildTypesPage();
   void buildReferencePage();
   void connectHandlers();
+  void connectCodeGrid();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void setEndPickers();
   // The start-up backup of the database into the day's archive.
   void BackupAtStart();

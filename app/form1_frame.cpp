@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/form1.h"
+#include "app/grid/codegridmodel.h"
+#include "app/grid/codegridview.h"
 
 namespace tw {
 
@@ -220,7 +222,9 @@ void TForm1::buildCodePage() {
   page->addWidget(pnl2);
 
   auto* row = new QHBoxLayout(pnl2);
-  StringGrid1 = grid("StringGrid1");
+  codeGrid = new CodeGridModel(this);
+  StringGrid1 = named(new CodeGridView, "StringGrid1");
+  StringGrid1->setGridModel(codeGrid);
   row->addWidget(StringGrid1, 1);
 
   auto* side = new QVBoxLayout;
@@ -235,10 +239,10 @@ void TForm1::buildCodePage() {
                      static_cast<QWidget*>(Button7)})
     side->addWidget(w);
   DBMemo2 = named(new QWidget, "DBMemo2");
+  DBMemo2->setFixedWidth(200);
   side->addWidget(DBMemo2, 1);
-  auto* sideBox = box(side);
-  sideBox->setFixedWidth(200);
-  row->addWidget(sideBox);
+  // The controls sit on pnl2 itself, so a click between them is a click on the panel.
+  row->addLayout(side);
 }
 
 void TForm1::buildJournalPage() {
