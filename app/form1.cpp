@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QTableView>
 #include <QUrl>
 #include <exception>
@@ -32,6 +33,7 @@ Environment Environment::standard(const Settings& settings) {
     QDesktopServices::openUrl(web ? QUrl(target) : QUrl::fromLocalFile(target));
   };
   env.quit = [] { QCoreApplication::exit(0); };
+  env.pause = [](int ms) { QThread::msleep(ms); };
   return env;
 }
 
@@ -39,6 +41,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   buildFrame();
   connectHandlers();
   connectCodeGrid();
+  connectLink();
   FormCreate();
 }
 

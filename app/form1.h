@@ -7,6 +7,9 @@
 #include "app/core/oplog.h"
 #include "app/core/settings.h"
 #include "app/core/task.h"
+#include "link/check.h"
+#include "link/host.h"
+#include "link/session.h"
 
 class QAction;
 class QCheckBox;
@@ -37,12 +40,14 @@ struct Environment {
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
   // Ends the message loop of this instance.
   std::function<void()> quit;
+  // A blocking wait on the calling thread (the register link's pauses).
+  std::function<void(int milliseconds)> pause;
 
   static Environment standard(const Settings& settings);
 };
 
 // The main window.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabels {
   Q_OBJECT
  public:
   explicit TForm1(Environment env, QWidget* parent = nullptr);
@@ -57,6 +62,22 @@ class TForm1 : public QMainWindow {
 
   // Runs a handler; a failure it does not catch itself goes to the default error box.
   void guarded(const std::function<void()>& handler);
+
+  // The register link: client set-up, BaseUrl and ConnectedSerial.
+  link::LinkSession linkSession{*this};
+
+  // link::LinkHost
+  void log(const QString& entry) override;
+  void message(const QString& text, const QString& title) override;
+  void processEvents() override;
+  void pause(int milliseconds) override;
+  QString registerIp() const override;
+  QString registerPassword() const override;
+  void switchOffGridEditing() override;
+  // link::CheckLabels
+  void setLabel1(const QString& model) override;
+  void setLabel3(const QString& serial) override;
+  void setLabelStat(const QString& text) override;
 
   // --- Frame: top panel -------------------------------------------------------------------
   QWidget* Panel2 = nullptr;
@@ -193,6 +214,10 @@ class TForm1 : public QMainWindow {
   void N19Click();
   void N20Click();
 
+  // --- The register link ---------------------------------------------------------------------
+  void httpsetup();
+  void подключитьClick();
+
   // --- The code grid -------------------------------------------------------------------------
   void StringGrid1Click();
   void FormClick();
@@ -226,6 +251,7 @@ class TForm1 : public QMainWindow {
   void buildReferencePage();
   void connectHandlers();
   void connectCodeGrid();
+  void connectLink();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void setEndPickers();
   // The start-up backup of the database into the day's archive.

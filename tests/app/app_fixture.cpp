@@ -17,6 +17,7 @@ AppFixture::AppFixture(const QDateTime& now) : savedCurrent_(QDir::currentPath()
   env.openExternal = [this](const QString& target) { opened.append(target); };
   env.now = [now] { return now; };
   env.quit = [this] { ++quits; };
+  env.pause = [this](int ms) { pauses.append(ms); };
   program = std::make_unique<Program>(std::move(env));
 }
 

@@ -22,6 +22,7 @@ class AppFixture {
   QStringList started;  // "program|workdir" of every start of a process
   QStringList opened;   // every file or page handed to the desktop's opener
   int quits = 0;
+  QList<int> pauses;  // every blocking wait asked for, in milliseconds
   std::unique_ptr<Program> program;
 
  private:

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/grid/codegridmodel.h"
+#include "tests/app/app_fixture.h"
+#include "tests/fake/fake_register.h"
+
+namespace tw::test {
+namespace {
+
+TEST(CheckWiring, TheButtonChecksTheRegisterAtTheTopPanelsAddress) {
+  AppFixture app;
+  FakeRegister reg;
+  FakeDigest digest;
+  digest.password = "secret";
+  reg.setDigest(digest);
+  reg.setAnswer("/cgi/status", {.body = "{\"dev\":1}"});
+  reg.setAnswer("/cgi/state", {.body = R"({"model":"QZ-L714","serial":"TK48000123","time":1})"});
+  TForm1& f = app.form1();
+  f.DBEdit2->setText(reg.address());
+  f.DBEdit1->setText("secret");
+  f.codeGrid->setEditingMode(true);
+
+  f.подключить->click();
+
+  EXPECT_EQ(f.Label1->text(), "QZ-L714");
+  EXPECT_EQ(f.Label3->text(), "TK48000123");
+  EXPECT_EQ(f.linkSession.ConnectedSerial(), "TK48000123");
+  EXPECT_FALSE(f.codeGrid->editingMode());
+  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+  for (const QString& line : f.RichEdit1.entries()) EXPECT_FALSE(line.contains("secret"));
+}
+
+TEST(CheckWiring, AnUnreachableRegisterGivesTheConnectionBox) {
+  AppFixture app;
+  TForm1& f = app.form1();
+  f.DBEdit2->setText("127.0.0.1:1");
+  f.подключить->click();
+  ASSERT_EQ(app.dialogs.messages.size(), 1);
+  EXPECT_EQ(app.dialogs.messages[0].text, "Нет связи с РРО. Проверте настройки");
+  EXPECT_EQ(app.dialogs.messages[0].title, "Ошибка");
+  EXPECT_EQ(f.RichEdit1.entries().last(), "Нет связи с РРО");
+  EXPECT_EQ(f.Label3->text(), "RRO");
+}
+
+}  // namespace
+}  // namespace tw::test
