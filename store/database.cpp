@@ -229,12 +229,29 @@ QString storedDateTime(const QDateTime& value) {
 }
 
 QDateTime parseStoredDateTime(const QString& text) {
-  QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!value.isValid()) {
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid()) value = date.startOfDay();
-  }
-  return value;
+  // The stored form is fixed; reading it by hand keeps opening a large table quick.
+  auto number = [&](qsizetype from, qsizetype length, int* out) {
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
+    }
+    *out = value;
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  const bool hasDate = text.size() >= 10 && text[4] == u'-' && text[7] == u'-' &&
+                       number(0, 4, &y) && number(5, 2, &mo) && number(8, 2, &d);
+  if (!hasDate) return {};
+  const QDate date(y, mo, d);
+  if (text.size() == 10) return date.startOfDay();
+  if (text.size() != 19 || text[10] != u' ' || text[13] != u':' || text[16] != u':' ||
+      !number(11, 2, &h) || !number(14, 2, &mi) || !number(17, 2, &sec))
+    return {};
+  const QTime time(h, mi, sec);
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
 }
 
 }  // namespace tw::store

@@ -655,7 +655,11 @@ int Query::moveBy(int distance) {
 void Query::moveTo(int row) {
   checkActive();
   if (row < 0 || row >= int(view_.size()) || row == current_) return;
-  moveBy(row - current_);
+  // Leaving an untouched new row removes it, which can shift the row asked for.
+  Record* target = view_[size_t(row)];
+  checkBrowseMode();
+  auto it = std::find(view_.begin(), view_.end(), target);
+  if (it != view_.end()) moveBy(int(it - view_.begin()) - current_);
 }
 
 bool Query::locate(const QString& fieldList, const QVariant& values) {
@@ -770,6 +774,7 @@ void Query::startInsert(int row) {
       // A master value this field cannot hold leaves it empty.
     }
   }
+  emit rowAboutToBeInserted(row);
   view_.insert(view_.begin() + row, pending_.get());
   modified_ = false;
   state_ = State::Insert;
@@ -823,6 +828,7 @@ void Query::post() {
 void Query::cancel() {
   if (state_ == State::Insert) {
     const int row = current_;
+    emit rowAboutToBeRemoved(row);
     view_.erase(view_.begin() + row);
     pending_.reset();
     modified_ = false;
@@ -863,6 +869,7 @@ void Query::deleteRecord() {
   }
   writeDelete(*r);
   const int row = current_;
+  emit rowAboutToBeRemoved(row);
   RecordPtr record = takeRecord(r);
   if (db_->inTransaction()) {
     db_->addUndo([self = QPointer<Query>(this), gen = generation_, record] {

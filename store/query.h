@@ -142,7 +142,11 @@ class Query : public QObject {
  signals:
   // Every row may have changed: opened, closed, re-picked, sorted, filtered.
   void layoutReset();
+  // A row is about to enter the view at row / has entered it.
+  void rowAboutToBeInserted(int row);
   void rowInserted(int row);
+  // The view's row is about to leave it / has left it.
+  void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
   void rowChanged(int row);
   void currentChanged(int row);

@@ -65,5 +65,15 @@ TEST_F(StoreTest, AFailingStatementReportsSqliteText) {
   }
 }
 
+TEST(Database, DateTimesHaveOneStoredForm) {
+  const QDateTime t(QDate(2016, 3, 5), QTime(9, 4, 7));
+  EXPECT_EQ(store::storedDateTime(t), "2016-03-05 09:04:07");
+  EXPECT_EQ(store::parseStoredDateTime(QStringLiteral("2016-03-05 09:04:07")), t);
+  EXPECT_EQ(store::parseStoredDateTime(QStringLiteral("2016-03-05")), t.date().startOfDay());
+  for (const char* bad : {"2016-13-05 09:04:07", "2016-03-05T09:04:07", "2016-03-05 25:00:00",
+                          "05-03-16", "", "2016-03-05 09:04"})
+    EXPECT_FALSE(store::parseStoredDateTime(QString::fromLatin1(bad)).isValid()) << bad;
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -72,6 +72,14 @@ TEST_F(QueryEditTest, AppendEditCancelDeleteReachTheTableByKey) {
   EXPECT_EQ(table(), "Сок:напиток:1.0 Вода:напиток:1.5 Пиво:-:0.25");
 }
 
+TEST_F(QueryEditTest, MovingOffAnUntouchedNewRowLandsOnTheRowAskedFor) {
+  k.insert();  // the view: new row, Вода, Сок, Сок
+  k.moveTo(2);
+  EXPECT_EQ(k.state(), Query::State::Browse);
+  EXPECT_EQ(k.recordCount(), 3);
+  EXPECT_EQ(f("id_k").asInteger(), 1) << "the first Сок, shown at row 2 before the move";
+}
+
 TEST_F(QueryEditTest, AMoveOrACloseEndsAPendingEdit) {
   k.edit();
   f("kf").setAsFloat(3);
