@@ -33,11 +33,11 @@ QDateTime parseDateTime(const QString& text, const QString& qtFormat) {
 
 }  // namespace
 
-QString qtDateFormat(const QString& designFormat) {
+QString qtDateFormat(const QString& displayFormat) {
   QString out;
   bool afterHour = false;
   qsizetype i = 0;
-  const QString& f = designFormat;
+  const QString& f = displayFormat;
   while (i < f.size()) {
     const QChar c = f[i];
     if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {

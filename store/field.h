@@ -81,7 +81,7 @@ class Field {
   int tag_ = 0;
 };
 
-// A date format of the design ("dd.mm.yyyy", "hh:nn") in Qt's notation ("dd.MM.yyyy", "HH:mm").
-QString qtDateFormat(const QString& designFormat);
+// A display format of the program ("dd.mm.yyyy", "hh:nn") in Qt's notation ("dd.MM.yyyy", "HH:mm").
+QString qtDateFormat(const QString& displayFormat);
 
 }  // namespace tw::store

@@ -69,7 +69,9 @@ class Query : public QObject {
   int ExecSQL();
 
   // --- Fields
-  // A field that keeps its settings from one open to the next (the field objects of the design).
+  // A field that keeps its settings from one open to the next. Fields for the other columns are
+  // made at each open and gone after close. A field with a codec is written through the query
+  // only (a command text would store the plain value).
   Field& addField(const QString& name, FieldType type, int size = 0);
   Field& FieldByName(const QString& name);
   Field* findField(const QString& name) const;
@@ -78,8 +80,11 @@ class Query : public QObject {
   QStringList fieldNames() const;
 
   // --- Master link
-  // Follow the master's current row. The linking columns are the parameters of the present text
-  // that are fields of the master; they stay fixed, also when a later text has no parameters.
+  // Follow the master's current row. Whenever it changes, parameters named like master fields take
+  // its values and the query runs again. A text without parameters keeps every row and shows those
+  // whose linking columns equal the master's values, picked in memory without a database query.
+  // The linking columns are the parameters of the present text that are fields of the master;
+  // they stay fixed. A new row starts with the master's values in them.
   void setMasterSource(DataSource* master);
   DataSource* masterSource() const;
   QStringList linkingColumns() const;

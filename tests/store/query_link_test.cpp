@@ -9,7 +9,7 @@ namespace {
 using store::DataSource;
 using store::Query;
 
-// The register → day → document → line chain on texts of the design's shape.
+// The register → day → document → line chain, on the database module's texts.
 class ChainTest : public StoreTest {
  protected:
   ChainTest() {
