@@ -6,7 +6,7 @@ CREATE TABLE tb_zn (
   id_zn INTEGER PRIMARY KEY AUTOINCREMENT,
   zn    VARCHAR(20),
   ip    VARCHAR(20),
-  pass  VARCHAR(160),  -- protected form of a password of up to 20 characters
+  pass  VARCHAR(200),  -- protected form of a password of up to 20 characters
   inf   VARCHAR(255)
 );
 

@@ -1,16 +1,103 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tw::store {
 
-// The one connection to the database file.
+// The one connection to the database file. Prepared statements are kept for reuse, because the
+// journal import posts thousands of rows through the same few statements.
 class Database {
  public:
   Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing file for reading and writing; a missing file is an error, never created.
+  void open(const QString& path);
+  // Checkpoints the write-ahead log into the file and closes, so no -wal or -shm file is left.
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const QString& path() const { return path_; }
+
+  // Runs one statement; parameters are given by name without the colon. Returns the number of rows
+  // it changed.
+  int exec(const QString& sql, const QVariantMap& params = {});
+
+  // The raw handle, for SQLite's own APIs (the online backup). Null while closed.
+  sqlite3* handle() const { return db_; }
+
+  // A prepared statement from the cache (or freshly prepared); give it back with release().
+  sqlite3_stmt* acquire(const QString& sql);
+  void release(const QString& sql, sqlite3_stmt* statement);
+
+  // Throws tw::Error with SQLite's message for the last failure on this connection.
+  [[noreturn]] void fail() const;
+
+  // Work to undo in memory when the running Transaction rolls back (datasets that posted in it).
+  bool inTransaction() const { return transactionDepth_ > 0; }
+  void addUndo(std::function<void()> undo);
 
  private:
+  friend class Transaction;
+  void finalizeCache();
+
   sqlite3* db_ = nullptr;
+  QString path_;
+  QMultiHash<QString, sqlite3_stmt*> idle_;
+  int transactionDepth_ = 0;
+  std::vector<std::function<void()>> undo_;
 };
+
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran. Rows that
+// datasets posted inside it are taken out of their snapshots again when it rolls back.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+  void rollback();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// A cached statement for one use: parameters bound, stepped, then returned to the cache.
+class Statement {
+ public:
+  Statement(Database& db, const QString& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* handle() const { return st_; }
+  // Binds a value by its 1-based position; QDateTime as local time text "YYYY-MM-DD HH:MM:SS".
+  void bind(int position, const QVariant& value);
+  // Binds every named parameter of the text from params (by name, no colon); missing ones are NULL.
+  void bindNamed(const QVariantMap& params);
+  // True while a row is ready; false when done. Throws on failure.
+  bool step();
+
+ private:
+  Database& db_;
+  QString sql_;
+  sqlite3_stmt* st_;
+};
+
+// The stored text of a local date-time.
+QString storedDateTime(const QDateTime& value);
+// Reads the stored text back; an invalid QDateTime when it is not a date-time.
+QDateTime parseStoredDateTime(const QString& text);
 
 }  // namespace tw::store

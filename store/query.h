@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "store/field.h"
+#include "store/rowfilter.h"
+
+struct sqlite3_stmt;
+
+namespace tw::store {
+
+class Database;
+class DataSource;
+
+// A named parameter of a query's text (":zn").
+class Param {
+ public:
+  enum class Type { Unknown, Text, Integer, Float, DateTime };
+
+  Param(const QString& name, Type type) : name_(name), type_(type) {}
+  const QString& name() const { return name_; }
+  Type type() const { return type_; }
+  void setType(Type type) { type_ = type; }
+  const QVariant& value() const { return value_; }
+  void setValue(const QVariant& value) { value_ = value; }
+  void clear() { value_.clear(); }
+  // The value as it is bound: brought to the declared type.
+  QVariant boundValue() const;
+
+ private:
+  QString name_;
+  Type type_;
+  QVariant value_;
+};
+
+// A query on the connection with a client-side snapshot of its rows, in the manner of a static
+// client cursor: browse with a current row, sort and filter in memory, edit and append rows that
+// are written through to their table by its integer key. A query may follow a master's current
+// row (see setMasterSource).
+class Query : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+
+  explicit Query(const QString& name, Database* database = nullptr, QObject* parent = nullptr);
+  ~Query() override;
+
+  void setConnection(Database* database) { db_ = database; }
+  Database* connection() const { return db_; }
+
+  // --- Text and parameters
+  // Replacing the text closes the query. Parameters are taken from the text; those of the same
+  // name keep their type and value.
+  void setSQL(const QString& sql);
+  const QString& sql() const { return sql_; }
+  Param& paramByName(const QString& name);
+  Param* findParam(const QString& name);
+  const std::vector<Param>& params() const { return params_; }
+  // Runs the text as a command (INSERT, UPDATE, DELETE) with the current parameter values and
+  // returns the number of rows it changed. The query's rows are not touched.
+  int ExecSQL();
+
+  // --- Fields
+  // A field that keeps its settings from one open to the next. Fields for the other columns are
+  // made at each open and gone after close. A field with a codec is written through the query
+  // only (a command text would store the plain value).
+  Field& addField(const QString& name, FieldType type, int size = 0);
+  Field& FieldByName(const QString& name);
+  Field* findField(const QString& name) const;
+  int fieldCount() const { return int(fields_.size()); }
+  Field& field(int index) const { return *fields_[size_t(index)]; }
+  QStringList fieldNames() const;
+
+  // --- Master link
+  // Follow the master's current row. Whenever it changes, parameters named like master fields take
+  // its values and the query runs again. A text without parameters keeps every row and shows those
+  // whose linking columns equal the master's values, picked in memory without a database query.
+  // The linking columns are the parameters of the present text that are fields of the master;
+  // they stay fixed. A new row starts with the master's values in them.
+  void setMasterSource(DataSource* master);
+  DataSource* masterSource() const;
+  QStringList linkingColumns() const;
+
+  // --- Opening
+  void open();
+  void close();
+  void setActive(bool active) { active ? open() : close(); }
+  bool isActive() const { return state_ != State::Inactive; }
+  State state() const { return state_; }
+  // Runs the text again and keeps the current row, sort and filter.
+  void refresh();
+
+  // --- Browsing (posting a pending edit first, as a move does)
+  void first();
+  void last();
+  void next();
+  void prior();
+  int moveBy(int distance);
+  // Moves to a row of the present view (0-based).
+  void moveTo(int row);
+  // The first row, in view order, whose fields equal the values; fields separated by ';' and a
+  // QVariantList of values when there are several. Returns false and stays put when none does.
+  bool locate(const QString& fields, const QVariant& values);
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool isEmpty() const { return view_.empty(); }
+  int recordCount() const { return int(view_.size()); }
+  // The current row of the view, -1 without one.
+  int recNo() const { return current_; }
+
+  // --- Client-side order and filter
+  // "field ASC" or "field DESC"; an empty text restores the fetched order. The query goes to its
+  // first row. Reopening drops the order.
+  void setSort(const QString& order);
+  const QString& sort() const { return sortText_; }
+  // The filter expression (see RowFilter); it holds while filtered() is on, also after reopening.
+  void setFilter(const QString& expression);
+  const QString& filter() const { return filterText_; }
+  void setFiltered(bool on);
+  bool filtered() const { return filtered_; }
+
+  // --- Changing rows
+  bool canModify() const { return isActive() && !baseTable_.isEmpty(); }
+  void edit();
+  void append();
+  void insert();
+  // Writes the pending row to its table; on failure the row stays in edit or insert state.
+  void post();
+  void cancel();
+  void deleteRecord();
+  // Posts a pending edit or insert; nothing in browse state.
+  void checkBrowseMode();
+  bool isModified() const { return modified_; }
+
+  // --- Rows of the view, for grids and reports
+  const QVariant& valueAt(int row, int fieldIndex) const;
+  QVariant currentValue(int fieldIndex) const;
+
+ signals:
+  // Every row may have changed: opened, closed, re-picked, sorted, filtered.
+  void layoutReset();
+  // A row is about to enter the view at row / has entered it.
+  void rowAboutToBeInserted(int row);
+  void rowInserted(int row);
+  // The view's row is about to leave it / has left it.
+  void rowAboutToBeRemoved(int row);
+  void rowRemoved(int row);
+  void rowChanged(int row);
+  void currentChanged(int row);
+  void stateChanged();
+  // After the rows of an open have arrived, before linked queries follow.
+  void afterOpen();
+
+ private:
+  friend class Field;
+  struct Record;
+  using RecordPtr = std::shared_ptr<Record>;
+
+  void setCurrentValue(int fieldIndex, const QVariant& value);
+  void checkActive() const;
+  void checkCanModify() const;
+  void setState(State state);
+  void resetFields();
+  void describeColumns(sqlite3_stmt* st);
+  QVariant readColumn(sqlite3_stmt* st, int column, const Field& field) const;
+  void discardRows();
+  // Master link
+  QStringList linkParams() const;
+  bool pickMode() const;
+  QVariant masterValue(const QString& name) const;
+  std::optional<QString> linkKey(const QVector<QVariant>& values) const;
+  std::optional<QString> masterKey() const;
+  void indexRecord(Record* record);
+  void unindexRecord(Record* record, const QVector<QVariant>& values);
+  void applyMasterParams();
+  void masterChanged();
+  void notifyDetails();
+  // View
+  void rebuildView(bool keepCurrent);
+  void applyView();
+  void setCurrent(int row);
+  // Changes
+  void startInsert(int row);
+  RecordPtr takeRecord(Record* record);
+  quint64 columnMask(const std::vector<int>& fields);
+  void writeInsert(Record& record);
+  void writeUpdate(Record& record);
+  void writeDelete(const Record& record);
+  QVariant storedForm(int fieldIndex, const QVariant& value) const;
+  void undoInsert(Record* record);
+  void undoUpdate(Record* record, const QVector<QVariant>& old);
+  void undoDelete(const RecordPtr& record);
+  void afterUndo(Record* keep);
+  Record* currentRecord() const;
+
+  QString name_;
+  Database* db_;
+  QString sql_;
+  std::vector<Param> params_;
+  std::vector<std::unique_ptr<Field>> fields_;
+  std::vector<int> columnOfField_;  // result column per field
+  std::vector<QString> origin_;     // column of the base table per field, empty when none
+  std::vector<int> untyped_;        // fields whose type the first row decides
+
+  State state_ = State::Inactive;
+  std::vector<RecordPtr> all_;  // fetched and posted rows, in fetched order
+  std::vector<Record*> view_;   // what browsing sees: picked, filtered, sorted
+  int current_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+  RecordPtr pending_;           // the row being inserted
+  QVector<QVariant> original_;  // the current row's values before edit
+  bool modified_ = false;
+  quint64 generation_ = 0;  // changes with every open and close
+
+  QString baseTable_;
+  int keyIndex_ = -1;
+  QHash<quint64, QString> insertSql_;
+  QHash<quint64, QString> updateSql_;
+
+  QString sortText_;
+  SortOrder sortOrder_;
+  QString filterText_;
+  std::optional<RowFilter> rowFilter_;
+  bool filtered_ = false;
+
+  QPointer<DataSource> master_;
+  QString linkText_;
+  mutable QStringList linkColumns_;
+  std::vector<int> linkIndexes_;  // fields of the linking columns while picking in memory
+  QHash<QString, std::vector<Record*>> index_;
+  std::optional<QString> pickedKey_;
+  std::vector<QPointer<Query>> details_;
+  bool opening_ = false;
+};
+
+}  // namespace tw::store
