@@ -15,6 +15,7 @@
 #include "app/core/dialogs.h"
 #include "app/core/error.h"
 #include "app/core/formats.h"
+#include "app/dbctl/dbgrid.h"
 #include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
 #include "store/archive.h"
@@ -34,6 +35,7 @@ Environment Environment::standard(const Settings& settings) {
   };
   env.quit = [] { QCoreApplication::exit(0); };
   env.pause = [](int ms) { QThread::msleep(ms); };
+  env.executableFolder = QCoreApplication::applicationDirPath();
   return env;
 }
 

@@ -10,6 +10,7 @@
 #include "link/check.h"
 #include "link/host.h"
 #include "link/session.h"
+#include "store/form2.h"
 
 class QAction;
 class QCheckBox;
@@ -26,6 +27,14 @@ class QWidget;
 
 namespace tw {
 
+namespace dbctl {
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMemo;
+class DBNavigator;
+}  // namespace dbctl
+
 class CodeGridModel;
 class CodeGridView;
 
@@ -38,6 +47,8 @@ struct Environment {
   // Opens a file or web page with the desktop's opener.
   std::function<void(const QString& target)> openExternal;
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+  // The folder of the program's executable, where the database module finds bazes/.
+  QString executableFolder;
   // Ends the message loop of this instance.
   std::function<void()> quit;
   // A blocking wait on the calling thread (the register link's pauses).
@@ -47,7 +58,10 @@ struct Environment {
 };
 
 // The main window.
-class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabels {
+class TForm1 : public QMainWindow,
+               public link::LinkHost,
+               public link::CheckLabels,
+               public store::Form2Host {
   Q_OBJECT
  public:
   explicit TForm1(Environment env, QWidget* parent = nullptr);
@@ -65,6 +79,15 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
 
   // The register link: client set-up, BaseUrl and ConnectedSerial.
   link::LinkSession linkSession{*this};
+
+  // The database module, once created; the data-aware controls are bound to its data sources.
+  store::TForm2* Form2 = nullptr;
+  void bindDataSources(store::TForm2& form2);
+  // store::Form2Host
+  void setPickerKey(const QString& zn) override;
+  void addTypePick(const QString& type) override;
+  void addCoefficientPick(const QString& kf) override;
+  void showDatabaseError(const QString& text, const QString& title) override;
 
   // link::LinkHost
   void log(const QString& entry) override;
@@ -85,12 +108,12 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   QLabel* Label3 = nullptr;
   QLabel* lbl1 = nullptr;
   QLabel* lbl2 = nullptr;
-  QLineEdit* DBEdit1 = nullptr;
+  dbctl::DBEdit* DBEdit1 = nullptr;
   QLabel* Label4 = nullptr;
-  QLineEdit* DBEdit2 = nullptr;
+  dbctl::DBEdit* DBEdit2 = nullptr;
   QPushButton* подключить = nullptr;
   QLabel* Label5 = nullptr;
-  QComboBox* DBLookupComboBox1 = nullptr;
+  dbctl::DBLookupComboBox* DBLookupComboBox1 = nullptr;
   QLabel* LabelStat = nullptr;
 
   // --- Frame: pages --------------------------------------------------------------------------
@@ -112,12 +135,12 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   QPushButton* Button3 = nullptr;
   QPushButton* Button7 = nullptr;
   QLabel* Label2 = nullptr;
-  QWidget* DBMemo2 = nullptr;
+  dbctl::DBMemo* DBMemo2 = nullptr;
 
   // Page "Чтение КЛЭФ".
-  QTableView* DBGrid1 = nullptr;
-  QTableView* dbgrd1 = nullptr;
-  QTableView* dbgrd2 = nullptr;
+  dbctl::DBGrid* DBGrid1 = nullptr;
+  dbctl::DBGrid* dbgrd1 = nullptr;
+  dbctl::DBGrid* dbgrd2 = nullptr;
   QSplitter* spl1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   QWidget* pnl1 = nullptr;
@@ -129,7 +152,7 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   QPushButton* Button1 = nullptr;
 
   // Page "Отчёт Продаж".
-  QTableView* dbgrd3 = nullptr;
+  dbctl::DBGrid* dbgrd3 = nullptr;
   QLineEdit* edt5 = nullptr;
   QDateTimeEdit* dtp1 = nullptr;
   QDateTimeEdit* dtp2 = nullptr;
@@ -141,27 +164,27 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   QLabel* lbl7 = nullptr;
 
   // Page "Отчёт Приказ 49".
-  QTableView* DBGrid3 = nullptr;
+  dbctl::DBGrid* DBGrid3 = nullptr;
   QDateTimeEdit* DateTimePicker1 = nullptr;
   QDateTimeEdit* DateTimePicker2 = nullptr;
   QPushButton* Button6 = nullptr;
 
   // Page "Регистрация PPO".
-  QTableView* DBGrid2 = nullptr;
-  QWidget* DBNavigator1 = nullptr;
-  QWidget* DBMemo1 = nullptr;
+  dbctl::DBGrid* DBGrid2 = nullptr;
+  dbctl::DBNavigator* DBNavigator1 = nullptr;
+  dbctl::DBMemo* DBMemo1 = nullptr;
   QPushButton* Button5 = nullptr;
 
   // Page "Таблица Типов".
-  QTableView* DBGrid4 = nullptr;
-  QTableView* DBGrid5 = nullptr;
-  QWidget* DBNavigator4 = nullptr;
+  dbctl::DBGrid* DBGrid4 = nullptr;
+  dbctl::DBGrid* DBGrid5 = nullptr;
+  dbctl::DBNavigator* DBNavigator4 = nullptr;
 
   // Page "Справочник".
-  QTableView* DBGrid6 = nullptr;
-  QTableView* DBGrid7 = nullptr;
-  QWidget* DBNavigator2 = nullptr;
-  QWidget* DBNavigator3 = nullptr;
+  dbctl::DBGrid* DBGrid6 = nullptr;
+  dbctl::DBGrid* DBGrid7 = nullptr;
+  dbctl::DBNavigator* DBNavigator2 = nullptr;
+  dbctl::DBNavigator* DBNavigator3 = nullptr;
   QLabel* Label9 = nullptr;
 
   // --- Frame: menus --------------------------------------------------------------------------

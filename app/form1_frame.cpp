@@ -14,6 +14,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/dbctl/dbedit.h"
+#include "app/dbctl/dbgrid.h"
+#include "app/dbctl/dblookupcombobox.h"
+#include "app/dbctl/dbmemo.h"
+#include "app/dbctl/dbnavigator.h"
 #include "app/form1.h"
 #include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
@@ -34,10 +39,18 @@ QPushButton* button(const QString& text, const char* name) {
   return named(new QPushButton(text), name);
 }
 
-QTableView* grid(const char* name) {
-  auto* view = named(new QTableView, name);
+dbctl::DBGrid* grid(const char* name) {
+  auto* view = named(new dbctl::DBGrid, name);
   view->verticalHeader()->setDefaultSectionSize(20);
   return view;
+}
+
+dbctl::DBNavigator* navigator(const char* name) { return named(new dbctl::DBNavigator, name); }
+
+dbctl::DBMemo* memo(const char* name) {
+  auto* m = named(new dbctl::DBMemo, name);
+  m->setAlignment(Qt::AlignCenter);
+  return m;
 }
 
 QDateTimeEdit* picker(const char* name) {
@@ -124,15 +137,13 @@ void TForm1::buildTopPanel() {
   row->addWidget(lbl1);
   lbl2 = label(QStringLiteral("Пароль"), "lbl2");
   row->addWidget(lbl2);
-  DBEdit1 = named(new QLineEdit, "DBEdit1");
-  DBEdit1->setReadOnly(true);
-  DBEdit1->setEchoMode(QLineEdit::Password);
+  DBEdit1 = named(new dbctl::DBEdit, "DBEdit1");
+  DBEdit1->setMasked(true);
   DBEdit1->setFixedWidth(90);
   row->addWidget(DBEdit1);
   Label4 = label(QStringLiteral("IP"), "Label4");
   row->addWidget(Label4);
-  DBEdit2 = named(new QLineEdit, "DBEdit2");
-  DBEdit2->setReadOnly(true);
+  DBEdit2 = named(new dbctl::DBEdit, "DBEdit2");
   DBEdit2->setFixedWidth(140);
   row->addWidget(DBEdit2);
   подключить = button(QStringLiteral("проверить РРО"), "подключить");
@@ -140,7 +151,7 @@ void TForm1::buildTopPanel() {
   row->addSpacing(20);
   Label5 = label(QStringLiteral("номер активного РРО"), "Label5");
   row->addWidget(Label5);
-  DBLookupComboBox1 = named(new QComboBox, "DBLookupComboBox1");
+  DBLookupComboBox1 = named(new dbctl::DBLookupComboBox, "DBLookupComboBox1");
   DBLookupComboBox1->setMinimumWidth(140);
   row->addWidget(DBLookupComboBox1);
   LabelStat = label(QString(), "LabelStat");
@@ -238,7 +249,8 @@ void TForm1::buildCodePage() {
                      static_cast<QWidget*>(Записать), static_cast<QWidget*>(Button3),
                      static_cast<QWidget*>(Button7)})
     side->addWidget(w);
-  DBMemo2 = named(new QWidget, "DBMemo2");
+  DBMemo2 = memo("DBMemo2");
+  DBMemo2->setFrameShape(QFrame::NoFrame);
   DBMemo2->setFixedWidth(200);
   side->addWidget(DBMemo2, 1);
   // The controls sit on pnl2 itself, so a click between them is a click on the panel.
@@ -361,13 +373,13 @@ void TForm1::buildRegisterPage() {
   ts4 = named(new QWidget, "ts4");
   auto* page = new QHBoxLayout(ts4);
   auto* left = new QVBoxLayout;
-  DBNavigator1 = named(new QWidget, "DBNavigator1");
+  DBNavigator1 = navigator("DBNavigator1");
   left->addWidget(DBNavigator1);
   DBGrid2 = grid("DBGrid2");
   left->addWidget(DBGrid2, 1);
   page->addLayout(left, 1);
   auto* right = new QVBoxLayout;
-  DBMemo1 = named(new QWidget, "DBMemo1");
+  DBMemo1 = memo("DBMemo1");
   right->addWidget(DBMemo1, 1);
   Button5 = button(QStringLiteral("Обновить"), "Button5");
   right->addWidget(Button5);
@@ -384,7 +396,7 @@ void TForm1::buildTypesPage() {
   page->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(new QLabel(QStringLiteral("Таблица Типов и Коэффициентов  Товаров")));
-  DBNavigator4 = named(new QWidget, "DBNavigator4");
+  DBNavigator4 = navigator("DBNavigator4");
   right->addWidget(DBNavigator4);
   DBGrid5 = grid("DBGrid5");
   right->addWidget(DBGrid5, 1);
@@ -395,7 +407,7 @@ void TForm1::buildReferencePage() {
   TabSheet3 = named(new QWidget, "TabSheet3");
   auto* page = new QHBoxLayout(TabSheet3);
   auto* types = new QVBoxLayout;
-  DBNavigator2 = named(new QWidget, "DBNavigator2");
+  DBNavigator2 = navigator("DBNavigator2");
   types->addWidget(DBNavigator2);
   DBGrid6 = grid("DBGrid6");
   types->addWidget(DBGrid6, 1);
@@ -405,7 +417,7 @@ void TForm1::buildReferencePage() {
                  "Label9");
   page->addWidget(Label9);
   auto* factors = new QVBoxLayout;
-  DBNavigator3 = named(new QWidget, "DBNavigator3");
+  DBNavigator3 = navigator("DBNavigator3");
   factors->addWidget(DBNavigator3);
   DBGrid7 = grid("DBGrid7");
   factors->addWidget(DBGrid7, 1);

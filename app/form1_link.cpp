@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/core/dialogs.h"
+#include "app/dbctl/dbedit.h"
 #include "app/form1.h"
 #include "app/grid/codegridmodel.h"
 

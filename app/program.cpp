@@ -14,11 +14,21 @@ static void initResources() { Q_INIT_RESOURCE(resources); }
 namespace tw {
 
 Program::Program(Environment env) {
+  const QString executableFolder = env.executableFolder;
+  const QByteArray passwordKey = env.settings.passwordKey;
   form1_ = std::make_unique<TForm1>(std::move(env));
+  form2_ = std::make_unique<store::TForm2>(passwordKey);
+  form1_->bindDataSources(*form2_);
+  form2_->FormCreate(executableFolder, *form1_);
   form3_ = std::make_unique<TForm3>();
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  // The window's controls refer to the module's data sources: they go first.
+  form3_.reset();
+  form1_.reset();
+  form2_.reset();
+}
 
 namespace {
 

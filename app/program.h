@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "store/form2.h"
 
 namespace tw {
 
@@ -16,10 +17,12 @@ class Program {
   ~Program();
 
   TForm1& form1() { return *form1_; }
+  store::TForm2& form2() { return *form2_; }
   TForm3& form3() { return *form3_; }
 
  private:
   std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<store::TForm2> form2_;
   std::unique_ptr<TForm3> form3_;
 };
 

@@ -4,7 +4,9 @@
 
 namespace tw::test {
 
-AppFixture::AppFixture(const QDateTime& now) : savedCurrent_(QDir::currentPath()) {
+AppFixture::AppFixture(const QDateTime& now, const QString& setupSql)
+    : savedCurrent_(QDir::currentPath()) {
+  if (!setupSql.isEmpty()) db.exec(setupSql);
   QDir::setCurrent(db.folder());
   Environment env;
   env.settings = Settings::fresh();
@@ -18,6 +20,7 @@ AppFixture::AppFixture(const QDateTime& now) : savedCurrent_(QDir::currentPath()
   env.now = [now] { return now; };
   env.quit = [this] { ++quits; };
   env.pause = [this](int ms) { pauses.append(ms); };
+  env.executableFolder = db.folder();
   program = std::make_unique<Program>(std::move(env));
 }
 

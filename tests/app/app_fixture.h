@@ -12,7 +12,10 @@ namespace tw::test {
 // The whole program started on a test database, with its outside world recorded instead of used.
 class AppFixture {
  public:
-  explicit AppFixture(const QDateTime& now = QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)));
+  static QDateTime defaultNow() { return QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)); }
+  // setupSql runs against the test database before the program starts.
+  explicit AppFixture(const QDateTime& now = defaultNow(), const QString& setupSql = {});
+  explicit AppFixture(const QString& setupSql) : AppFixture(defaultNow(), setupSql) {}
   ~AppFixture();
 
   TForm1& form1() { return program->form1(); }

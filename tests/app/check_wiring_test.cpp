@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dbctl/dbedit.h"
+
 #include "app/grid/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 #include "tests/fake/fake_register.h"
@@ -11,17 +13,18 @@
 namespace tw::test {
 namespace {
 
-TEST(CheckWiring, TheButtonChecksTheRegisterAtTheTopPanelsAddress) {
-  AppFixture app;
+TEST(CheckWiring, TheButtonChecksTheActiveRegisterAtItsAddress) {
   FakeRegister reg;
   FakeDigest digest;
   digest.password = "secret";
   reg.setDigest(digest);
   reg.setAnswer("/cgi/status", {.body = "{\"dev\":1}"});
   reg.setAnswer("/cgi/state", {.body = R"({"model":"QZ-L714","serial":"TK48000123","time":1})"});
+  // The password as another tool would have stored it, in the clear: it is still used.
+  AppFixture app(QString("INSERT INTO tb_zn (zn, ip, pass) VALUES ('TK48000123', '%1', 'secret');")
+                     .arg(reg.address()));
   TForm1& f = app.form1();
-  f.DBEdit2->setText(reg.address());
-  f.DBEdit1->setText("secret");
+  EXPECT_EQ(f.DBEdit2->text(), reg.address());
   f.codeGrid->setEditingMode(true);
 
   f.подключить->click();
@@ -35,9 +38,8 @@ TEST(CheckWiring, TheButtonChecksTheRegisterAtTheTopPanelsAddress) {
 }
 
 TEST(CheckWiring, AnUnreachableRegisterGivesTheConnectionBox) {
-  AppFixture app;
+  AppFixture app("INSERT INTO tb_zn (zn, ip, pass) VALUES ('A1', '127.0.0.1:1', 'x');");
   TForm1& f = app.form1();
-  f.DBEdit2->setText("127.0.0.1:1");
   f.подключить->click();
   ASSERT_EQ(app.dialogs.messages.size(), 1);
   EXPECT_EQ(app.dialogs.messages[0].text, "Нет связи с РРО. Проверте настройки");
