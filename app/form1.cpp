@@ -20,6 +20,7 @@
 #include "app/grid/codegridview.h"
 #include "store/archive.h"
 #include "store/backup.h"
+#include "store/restore.h"
 
 namespace tw {
 
@@ -65,6 +66,7 @@ void TForm1::connectHandlers() {
   };
   on(N6, &TForm1::N6Click);
   on(N28, &TForm1::N28Click);
+  on(N29, &TForm1::N29Click);
   on(N17, &TForm1::N17Click);
   on(N18, &TForm1::N18Click);
   on(N19, &TForm1::N19Click);
@@ -121,6 +123,31 @@ void TForm1::N28Click() {
     throw Error(QStringLiteral("Cannot change to the folder %1").arg(AppDir));
   env_.startDetached(QCoreApplication::applicationFilePath(), AppDir);
   env_.quit();
+}
+
+void TForm1::N29Click() {
+  dlgOpen1.folder = store::archiveFolder(AppDir);
+  dlgOpen1.filter = QStringLiteral("*.zip");
+  dlgOpen1.fileName = QStringLiteral("*.*");
+  const QString archive = Dialogs::current().openFile(dlgOpen1);
+  if (archive.isEmpty()) return;
+  store::DatabaseRestore restore(AppDir, archive, env_.settings.backupPassword);
+  try {
+    // Checked while the database is still open: a bad archive changes nothing.
+    restore.extract();
+    const bool wasOpen = Form2 && Form2->con_tb.isOpen();
+    const QString openPath = wasOpen ? Form2->con_tb.path() : QString();
+    if (wasOpen) Form2->con_tb.close();
+    try {
+      restore.install();
+    } catch (...) {
+      if (wasOpen) Form2->con_tb.open(openPath);
+      throw;
+    }
+  } catch (const Error& e) {
+    throw Error(QStringLiteral("База данных не восстановлена: ") + e.text());
+  }
+  N28Click();
 }
 
 void TForm1::N17Click() {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "app/core/dialogs.h"
 #include "app/core/oplog.h"
 #include "app/core/settings.h"
 #include "app/core/task.h"
@@ -228,10 +229,14 @@ class TForm1 : public QMainWindow,
   QMenu* PopupMenu4 = nullptr;
   QAction* N30 = nullptr;
 
+  // The file-open dialog's settings; they stay as the last user of the dialog left them.
+  Dialogs::FileRequest dlgOpen1{{}, QStringLiteral("*.xls*"), QStringLiteral("*.xls*"), {}};
+
   // --- Start-up and the program's own menu items ---------------------------------------------
   void FormCreate();
   void N6Click();
   void N28Click();
+  void N29Click();
   void N17Click();
   void N18Click();
   void N19Click();

@@ -46,8 +46,10 @@ void TestDatabase::exec(const QString& sql) const {
   }
 }
 
-QString TestDatabase::scalar(const QString& sql) const {
-  Handle h(path());
+QString TestDatabase::scalar(const QString& sql) const { return scalarAt(path(), sql); }
+
+QString scalarAt(const QString& path, const QString& sql) {
+  Handle h(path);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(h.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
     throw std::runtime_error(sqlite3_errmsg(h.db));

@@ -20,6 +20,9 @@ class TestDatabase {
   QTemporaryDir dir_;
 };
 
+// The first column of the first row of a query on any database file, as text.
+QString scalarAt(const QString& path, const QString& sql);
+
 // The shipped schema's text.
 QString schemaSql();
 
