@@ -12,10 +12,14 @@ namespace {
 
 QMessageBox::Icon toQt(Dialogs::Icon icon) {
   switch (icon) {
-    case Dialogs::Icon::Information: return QMessageBox::Information;
-    case Dialogs::Icon::Warning: return QMessageBox::Warning;
-    case Dialogs::Icon::Error: return QMessageBox::Critical;
-    case Dialogs::Icon::None: break;
+    case Dialogs::Icon::Information:
+      return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+      return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+      return QMessageBox::Critical;
+    case Dialogs::Icon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -39,8 +43,7 @@ QString QtDialogs::openFile(const FileRequest& r) {
 }
 
 QString QtDialogs::saveFile(const FileRequest& r) {
-  const QString start =
-      r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+  const QString start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
   return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
 }
 

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -7,8 +8,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 #include <QTableView>
+#include <QThread>
 #include <QUrl>
 #include <exception>
 
@@ -60,17 +61,24 @@ void TForm1::guarded(const std::function<void()>& handler) {
   }
 }
 
+void TForm1::onTriggered(QAction* action, void (TForm1::*handler)()) {
+  connect(action, &QAction::triggered, this,
+          [this, handler] { guarded([&] { (this->*handler)(); }); });
+}
+
+void TForm1::onClicked(QAbstractButton* button, void (TForm1::*handler)()) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, handler] { guarded([&] { (this->*handler)(); }); });
+}
+
 void TForm1::connectHandlers() {
-  auto on = [this](QAction* action, void (TForm1::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-  };
-  on(N6, &TForm1::N6Click);
-  on(N28, &TForm1::N28Click);
-  on(N29, &TForm1::N29Click);
-  on(N17, &TForm1::N17Click);
-  on(N18, &TForm1::N18Click);
-  on(N19, &TForm1::N19Click);
-  on(N20, &TForm1::N20Click);
+  onTriggered(N6, &TForm1::N6Click);
+  onTriggered(N28, &TForm1::N28Click);
+  onTriggered(N29, &TForm1::N29Click);
+  onTriggered(N17, &TForm1::N17Click);
+  onTriggered(N18, &TForm1::N18Click);
+  onTriggered(N19, &TForm1::N19Click);
+  onTriggered(N20, &TForm1::N20Click);
 }
 
 void TForm1::setEndPickers() {
@@ -116,7 +124,9 @@ void TForm1::FormClose() {
   if (task && task->state() == Task::State::Running) task->cancel();
 }
 
-void TForm1::N6Click() { close(); }
+void TForm1::N6Click() {
+  close();
+}
 
 void TForm1::N28Click() {
   if (!QDir::setCurrent(AppDir))
@@ -158,7 +168,9 @@ void TForm1::N18Click() {
   env_.openExternal(QDir::currentPath() + QStringLiteral("/Error.mht"));
 }
 
-void TForm1::N19Click() { env_.openExternal(env_.settings.developerWebPage); }
+void TForm1::N19Click() {
+  env_.openExternal(env_.settings.developerWebPage);
+}
 
 void TForm1::N20Click() {
   const Settings& s = env_.settings;

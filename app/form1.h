@@ -13,6 +13,7 @@
 #include "link/session.h"
 #include "store/form2.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -77,6 +78,9 @@ class TForm1 : public QMainWindow,
 
   // Runs a handler; a failure it does not catch itself goes to the default error box.
   void guarded(const std::function<void()>& handler);
+  // Makes handler the guarded click handler of a menu item or a button.
+  void onTriggered(QAction* action, void (TForm1::*handler)());
+  void onClicked(QAbstractButton* button, void (TForm1::*handler)());
 
   // The register link: client set-up, BaseUrl and ConnectedSerial.
   link::LinkSession linkSession{*this};

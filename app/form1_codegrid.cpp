@@ -19,17 +19,13 @@ void TForm1::connectCodeGrid() {
   connect(StringGrid1, &CodeGridView::gridClicked, this, [this] { StringGrid1Click(); });
   connect(StringGrid1, &CodeGridView::rightButtonReleased, this,
           [this](const QPoint& pos) { StringGrid1MouseUp(pos); });
-  auto on = [this](QAction* action, void (TForm1::*handler)()) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([&] { (this->*handler)(); }); });
-  };
-  on(N7, &TForm1::N7Click);
-  on(N8, &TForm1::N8Click);
-  on(N9, &TForm1::N9Click);
-  on(N10, &TForm1::N10Click);
-  on(N11, &TForm1::N11Click);
-  on(N12, &TForm1::N12Click);
-  connect(Button7, &QPushButton::clicked, this, [this] { guarded([&] { Button7Click(); }); });
+  onTriggered(N7, &TForm1::N7Click);
+  onTriggered(N8, &TForm1::N8Click);
+  onTriggered(N9, &TForm1::N9Click);
+  onTriggered(N10, &TForm1::N10Click);
+  onTriggered(N11, &TForm1::N11Click);
+  onTriggered(N12, &TForm1::N12Click);
+  onClicked(Button7, &TForm1::Button7Click);
   centralWidget()->installEventFilter(this);
   pnl2->installEventFilter(this);
 }
@@ -47,28 +43,56 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::StringGrid1Click() { codeGrid->setEditingMode(true); }
+void TForm1::StringGrid1Click() {
+  codeGrid->setEditingMode(true);
+}
 
-void TForm1::FormClick() { codeGrid->setEditingMode(false); }
+void TForm1::FormClick() {
+  codeGrid->setEditingMode(false);
+}
 
-void TForm1::pnl2Click() { codeGrid->setEditingMode(false); }
+void TForm1::pnl2Click() {
+  codeGrid->setEditingMode(false);
+}
 
-bool TForm1::StringGrid1KeyPress(QChar key) { return StringGrid1->runKeyRule(key); }
+bool TForm1::StringGrid1KeyPress(QChar key) {
+  return StringGrid1->runKeyRule(key);
+}
 
-void TForm1::StringGrid1SetEditText(int col, int row) { codeGrid->setPendingEdit(col, row); }
+void TForm1::StringGrid1SetEditText(int col, int row) {
+  codeGrid->setPendingEdit(col, row);
+}
 
-void TForm1::StringGrid1MouseUp(const QPoint& globalPos) { PopupMenu1->popup(globalPos); }
+void TForm1::StringGrid1MouseUp(const QPoint& globalPos) {
+  PopupMenu1->popup(globalPos);
+}
 
-void TForm1::CopyByf() { StringGrid1->copySelection(); }
+void TForm1::CopyByf() {
+  StringGrid1->copySelection();
+}
 
-void TForm1::pasteByf() { StringGrid1->pasteAtSelection(); }
+void TForm1::pasteByf() {
+  StringGrid1->pasteAtSelection();
+}
 
-void TForm1::N7Click() { CopyByf(); }
-void TForm1::N10Click() { CopyByf(); }
-void TForm1::N8Click() { pasteByf(); }
-void TForm1::N11Click() { pasteByf(); }
-void TForm1::N9Click() { codeGrid->clearRows(); }
-void TForm1::N12Click() { codeGrid->clearRows(); }
+void TForm1::N7Click() {
+  CopyByf();
+}
+void TForm1::N10Click() {
+  CopyByf();
+}
+void TForm1::N8Click() {
+  pasteByf();
+}
+void TForm1::N11Click() {
+  pasteByf();
+}
+void TForm1::N9Click() {
+  codeGrid->clearRows();
+}
+void TForm1::N12Click() {
+  codeGrid->clearRows();
+}
 
 void TForm1::Button7Click() {
   sortCodeTable(*codeGrid);

@@ -46,15 +46,12 @@ QList<DBColumn> dayColumns() {
 }
 
 QList<DBColumn> receiptColumns() {
-  return {column("di_chek", QStringLiteral("ID Чек")),
-          column("z", QStringLiteral("z"), 40),
-          column("data_ch", QStringLiteral("время"), 120),
-          column("type_ch", QStringLiteral("тип"), 80),
-          column("sum_ch", QStringLiteral("наличн.")),
-          column("sum_ch2", QStringLiteral("чек")),
-          column("sum_ch3", QStringLiteral("кредит")),
-          column("sum_ch4", QStringLiteral("карта")),
-          column("sum_ch5", QStringLiteral("оплата"))};
+  return {
+      column("di_chek", QStringLiteral("ID Чек")),     column("z", QStringLiteral("z"), 40),
+      column("data_ch", QStringLiteral("время"), 120), column("type_ch", QStringLiteral("тип"), 80),
+      column("sum_ch", QStringLiteral("наличн.")),     column("sum_ch2", QStringLiteral("чек")),
+      column("sum_ch3", QStringLiteral("кредит")),     column("sum_ch4", QStringLiteral("карта")),
+      column("sum_ch5", QStringLiteral("оплата"))};
 }
 
 QList<DBColumn> lineColumns() {
@@ -146,7 +143,8 @@ void TForm1::bindDataSources(store::TForm2& form2) {
   DBGrid5->setDataSource(&form2.ds_f);
   DBNavigator4->setDataSource(&form2.ds_f);
 
-  DBGrid6->setColumns({column("type", QStringLiteral("Справочник Типов товара  ( Приказ 49 )"), 320)});
+  DBGrid6->setColumns(
+      {column("type", QStringLiteral("Справочник Типов товара  ( Приказ 49 )"), 320)});
   DBGrid6->setDataSource(&form2.ds_type);
   DBNavigator2->setDataSource(&form2.ds_type);
   DBGrid7->setColumns(
@@ -155,7 +153,9 @@ void TForm1::bindDataSources(store::TForm2& form2) {
   DBNavigator3->setDataSource(&form2.ds_kf);
 }
 
-void TForm1::setPickerKey(const QString& zn) { DBLookupComboBox1->setKeyValue(zn); }
+void TForm1::setPickerKey(const QString& zn) {
+  DBLookupComboBox1->setKeyValue(zn);
+}
 
 void TForm1::addTypePick(const QString& type) {
   DBGrid5->setPickList(1, DBGrid5->pickList(1) << type);

@@ -33,7 +33,9 @@ W* named(W* widget, const char* name) {
   return widget;
 }
 
-QLabel* label(const QString& text, const char* name) { return named(new QLabel(text), name); }
+QLabel* label(const QString& text, const char* name) {
+  return named(new QLabel(text), name);
+}
 
 QPushButton* button(const QString& text, const char* name) {
   return named(new QPushButton(text), name);
@@ -45,7 +47,9 @@ dbctl::DBGrid* grid(const char* name) {
   return view;
 }
 
-dbctl::DBNavigator* navigator(const char* name) { return named(new dbctl::DBNavigator, name); }
+dbctl::DBNavigator* navigator(const char* name) {
+  return named(new dbctl::DBNavigator, name);
+}
 
 dbctl::DBMemo* memo(const char* name) {
   auto* m = named(new dbctl::DBMemo, name);

@@ -9,7 +9,9 @@
 #include "reports/form3.h"
 
 // The skin lives in the app library's resources, which a static library must register by hand.
-static void initResources() { Q_INIT_RESOURCE(resources); }
+static void initResources() {
+  Q_INIT_RESOURCE(resources);
+}
 
 namespace tw {
 

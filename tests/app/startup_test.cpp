@@ -74,9 +74,9 @@ TEST(HelpMenu, OpensFilesOfTheCurrentFolderAndTheWebPage) {
   app.form1().N17->trigger();
   app.form1().N18->trigger();
   app.form1().N19->trigger();
-  EXPECT_EQ(app.opened, QStringList({QDir::currentPath() + "/Help.mht",
-                                     QDir::currentPath() + "/Error.mht",
-                                     "https://example.org/dev"}));
+  EXPECT_EQ(app.opened,
+            QStringList({QDir::currentPath() + "/Help.mht", QDir::currentPath() + "/Error.mht",
+                         "https://example.org/dev"}));
 }
 
 TEST(HelpMenu, AboutNamesTheDeveloper) {
