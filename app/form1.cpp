@@ -42,6 +42,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectHandlers();
   connectCodeGrid();
   connectLink();
+  connectCodeTable();
   FormCreate();
 }
 
@@ -110,6 +111,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormClose() {
   if (task && task->state() == Task::State::Running) task->cancel();
+  pluParseStop_.stop();
 }
 
 void TForm1::N6Click() { close(); }

@@ -9,6 +9,7 @@
 #include "app/core/task.h"
 #include "link/check.h"
 #include "link/host.h"
+#include "link/plu_parse.h"
 #include "link/session.h"
 
 class QAction;
@@ -235,6 +236,11 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   void N12Click();
   void Button7Click();
 
+  // --- The code table on the register --------------------------------------------------------
+  void считатьClick();
+  void Button3Click();
+  void ЗаписатьClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -259,6 +265,11 @@ class TForm1 : public QMainWindow, public link::LinkHost, public link::CheckLabe
   void FormClose();
 
   Environment env_;
+
+  // The code table on the register.
+  void connectCodeTable();
+  void placePluStep(const link::PluHandOver& step);
+  link::PluParseStop pluParseStop_;  // the last read's parse
 };
 
 }  // namespace tw
