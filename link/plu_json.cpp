@@ -58,6 +58,7 @@ QString jsonText(const Member& m) {
 
 QString nameText(const Member& m) {
   if (m.kind != Member::Kind::String) return bareText(m);
+  if (!m.text.contains(QLatin1Char('\\'))) return m.text;
   QString name = m.text;
   name.replace(QLatin1String("\\\""), QLatin1String("\""));
   name.replace(QLatin1String("\\/"), QLatin1String("/"));
