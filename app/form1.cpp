@@ -46,6 +46,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectHandlers();
   connectCodeGrid();
   connectLink();
+  connectCodeTable();
   FormCreate();
 }
 
@@ -122,6 +123,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormClose() {
   if (task && task->state() == Task::State::Running) task->cancel();
+  pluParseStop_.stop();
 }
 
 void TForm1::N6Click() {

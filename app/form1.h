@@ -10,6 +10,7 @@
 #include "app/core/task.h"
 #include "link/check.h"
 #include "link/host.h"
+#include "link/plu_parse.h"
 #include "link/session.h"
 #include "store/form2.h"
 
@@ -267,6 +268,11 @@ class TForm1 : public QMainWindow,
   void N12Click();
   void Button7Click();
 
+  // --- The code table on the register --------------------------------------------------------
+  void считатьClick();
+  void Button3Click();
+  void ЗаписатьClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -291,6 +297,11 @@ class TForm1 : public QMainWindow,
   void FormClose();
 
   Environment env_;
+
+  // The code table on the register.
+  void connectCodeTable();
+  void placePluStep(const link::PluHandOver& step);
+  link::PluParseStop pluParseStop_;  // the last read's parse
 };
 
 }  // namespace tw

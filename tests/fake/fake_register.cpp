@@ -69,6 +69,7 @@ struct FakeRegister::Impl {
   std::atomic_bool stop{false};
   quint16 port = 0;
   QMap<QByteArray, FakeAnswer> answers;
+  Responder responder;
   std::optional<FakeDigest> digest;
   QList<QByteArray> issuedNonces;
   bool staleSent = false;
@@ -172,6 +173,9 @@ struct FakeRegister::Impl {
       }
     }
     received.append(request);
+    if (responder) {
+      if (std::optional<FakeAnswer> decided = responder(request)) return *decided;
+    }
     return answers.value(request.target, FakeAnswer{.status = 404, .body = "not found"});
   }
 
@@ -269,6 +273,11 @@ QString FakeRegister::address() const {
 void FakeRegister::setAnswer(const QByteArray& target, const FakeAnswer& answer) {
   std::lock_guard lock(impl_->mutex);
   impl_->answers.insert(target, answer);
+}
+
+void FakeRegister::setResponder(Responder responder) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->responder = std::move(responder);
 }
 
 void FakeRegister::setDigest(const FakeDigest& digest) {

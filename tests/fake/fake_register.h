@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,11 @@ class FakeRegister {
   QString address() const;
 
   void setAnswer(const QByteArray& target, const FakeAnswer& answer);
+  // Decides the answer to each request that passed the Digest check, before the answers of
+  // setAnswer() are looked at; nullopt leaves the request to them. Called on the fake register's
+  // threads, one request at a time.
+  using Responder = std::function<std::optional<FakeAnswer>(const ReceivedRequest& request)>;
+  void setResponder(Responder responder);
   void setDigest(const FakeDigest& digest);  // from now on every request must authenticate
   QList<ReceivedRequest> requests() const;
   void clearRequests();
