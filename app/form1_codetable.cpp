@@ -11,9 +11,9 @@
 namespace tw {
 
 void TForm1::connectCodeTable() {
-  connect(считать, &QPushButton::clicked, this, [this] { guarded([&] { считатьClick(); }); });
-  connect(Button3, &QPushButton::clicked, this, [this] { guarded([&] { Button3Click(); }); });
-  connect(Записать, &QPushButton::clicked, this, [this] { guarded([&] { ЗаписатьClick(); }); });
+  onClicked(считать, &TForm1::считатьClick);
+  onClicked(Button3, &TForm1::Button3Click);
+  onClicked(Записать, &TForm1::ЗаписатьClick);
 }
 
 void TForm1::считатьClick() {

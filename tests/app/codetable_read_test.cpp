@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include "app/dbctl/dbedit.h"
 #include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
 #include "tests/app/app_fixture.h"

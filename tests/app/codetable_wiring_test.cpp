@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dbctl/dbedit.h"
 #include "app/grid/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 #include "tests/fake/fake_register.h"
