@@ -19,7 +19,9 @@ QString registerCodesLine(const QStringList& codes) {
 
 QString pluWriteErrorLines(const QString& collectedAnswers) {
   QString lines;
-  AnswerPattern(QStringLiteral("{\"Code\":(.*?)\"err\":{(.*?)\",\"f\":\"(.*?)\"}"))
+  // The code text may not run over a brace: an accepted code's object ({"Code":13}) before an
+  // error would otherwise become part of the next error's code.
+  AnswerPattern(QStringLiteral("{\"Code\":([^{}]*?)\"err\":{(.*?)\",\"f\":\"(.*?)\"}"))
       .forEachMatch(collectedAnswers, [&](const QStringList& groups) {
         lines += QStringLiteral(" код № ") + groups[1] + QStringLiteral(" ошибка  ") + groups[3] +
                  QStringLiteral("\r\n");
