@@ -46,6 +46,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectHandlers();
   connectCodeGrid();
   connectLink();
+  connectHeader();
   connectCodeTable();
   FormCreate();
 }

@@ -268,6 +268,11 @@ class TForm1 : public QMainWindow,
   void N12Click();
   void Button7Click();
 
+  // --- Header lines and this computer's registration ----------------------------------------
+  void Button5Click();
+  void N15Click();
+  void N16Click();
+
   // --- The code table on the register --------------------------------------------------------
   void считатьClick();
   void Button3Click();
@@ -290,6 +295,7 @@ class TForm1 : public QMainWindow,
   void connectHandlers();
   void connectCodeGrid();
   void connectLink();
+  void connectHeader();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void setEndPickers();
   // The start-up backup of the database into the day's archive.
