@@ -48,6 +48,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectLink();
   connectHeader();
   connectCodeTable();
+  connectExcel();
   FormCreate();
 }
 

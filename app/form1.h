@@ -278,6 +278,14 @@ class TForm1 : public QMainWindow,
   void Button3Click();
   void ЗаписатьClick();
 
+  // --- The code table's Excel exchange -------------------------------------------------------
+  // The file-save dialog's settings; they stay as the last use left them.
+  Dialogs::FileRequest dlgSave1{{}, QStringLiteral("*.xls*"), QStringLiteral("NK .xlsx"), {}};
+  void N4Click();
+  void N5Click();
+  // Sorts grid rows startInd to endInd of Data by the number in column Cols.
+  void ShellSortC(CodeGridModel& Data, int Cols, int startInd, int endInd);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -308,6 +316,9 @@ class TForm1 : public QMainWindow,
   void connectCodeTable();
   void placePluStep(const link::PluHandOver& step);
   link::PluParseStop pluParseStop_;  // the last read's parse
+
+  // The code table's Excel exchange.
+  void connectExcel();
 };
 
 }  // namespace tw

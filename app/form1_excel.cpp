@@ -1,0 +1,68 @@
+// The main window's exchange of the code table with Excel workbooks.
+#include <QAction>
+#include <QLabel>
+#include <exception>
+
+#include "app/core/dialogs.h"
+#include "app/excel/gridexcel.h"
+#include "app/form1.h"
+#include "app/grid/codegridmodel.h"
+#include "app/grid/shellsort.h"
+
+namespace tw {
+
+namespace {
+
+// A load leaves the grid with as many rows as a read from the register does.
+constexpr int kLoadedGridRows = 15000;
+
+void showExchangeFailure() {
+  Dialogs::current().message(QStringLiteral("Установите Microsoft Excel"), QStringLiteral("Ошибка"),
+                             Dialogs::Icon::None);
+}
+
+}  // namespace
+
+void TForm1::connectExcel() {
+  onTriggered(N4, &TForm1::N4Click);
+  onTriggered(N5, &TForm1::N5Click);
+}
+
+void TForm1::N5Click() {
+  const QString fileName = Dialogs::current().saveFile(dlgSave1);
+  if (fileName.isEmpty()) return;
+  RichEdit1.append(QStringLiteral("запись файла"));
+  bool saved = false;
+  try {
+    saved = SaveGridToExcel(*codeGrid, Label3->text(), fileName);
+  } catch (const std::exception&) {
+    showExchangeFailure();
+    return;
+  }
+  // A file that could not be written shows nothing; the file that was there stays whole.
+  if (saved)
+    Dialogs::current().message(QStringLiteral("Данные записаны"), QStringLiteral("Успешно"),
+                               Dialogs::Icon::None);
+}
+
+void TForm1::N4Click() {
+  const QString fileName = Dialogs::current().openFile(dlgOpen1);
+  if (fileName.isEmpty()) return;
+  RichEdit1.append(QStringLiteral("чтение файла"));
+  try {
+    LoadGridFromExcel(*codeGrid, fileName);
+  } catch (const std::exception&) {
+    showExchangeFailure();
+    return;
+  }
+  ShellSortC(*codeGrid, 0, 1, codeGrid->gridRowCount() - 1);
+  codeGrid->setGridRowCount(kLoadedGridRows);
+  Dialogs::current().message(QStringLiteral("Данные считаны"), QStringLiteral("Успешно"),
+                             Dialogs::Icon::None);
+}
+
+void TForm1::ShellSortC(CodeGridModel& Data, int Cols, int startInd, int endInd) {
+  shellSortRows(Data, Cols, startInd, endInd);
+}
+
+}  // namespace tw
