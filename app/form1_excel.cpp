@@ -1,9 +1,11 @@
 // The main window's exchange of the code table with Excel workbooks.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <exception>
 
 #include "app/core/dialogs.h"
+#include "app/core/error.h"
 #include "app/excel/gridexcel.h"
 #include "app/form1.h"
 #include "app/grid/codegridmodel.h"
@@ -39,10 +41,11 @@ void TForm1::N5Click() {
     showExchangeFailure();
     return;
   }
-  // A file that could not be written shows nothing; the file that was there stays whole.
-  if (saved)
-    Dialogs::current().message(QStringLiteral("Данные записаны"), QStringLiteral("Успешно"),
-                               Dialogs::Icon::None);
+  // A write that did not reach the disk must not pass unnoticed: the user would close the
+  // program believing the codes saved. The file that was there stays whole.
+  if (!saved) throw Error(QStringLiteral("Файл не записан: ") + QDir::toNativeSeparators(fileName));
+  Dialogs::current().message(QStringLiteral("Данные записаны"), QStringLiteral("Успешно"),
+                             Dialogs::Icon::None);
 }
 
 void TForm1::N4Click() {

@@ -107,7 +107,7 @@ TEST_F(ExcelWiring, AFileThatIsNoWorkbookShowsTheExcelBoxAndLeavesTheGrid) {
   EXPECT_TRUE(snapshot(*f.codeGrid) == before);
 }
 
-TEST_F(ExcelWiring, ASaveTheWorkbookRefusesShowsTheExcelBoxButAFailedWriteShowsNothing) {
+TEST_F(ExcelWiring, ASaveTheWorkbookRefusesShowsTheExcelBoxAndAFailedWriteItsOwnError) {
   f.setLabel3("A/B");
   save(path("refused.xlsx"));
   EXPECT_EQ(shown(), QStringList({"Ошибка: Установите Microsoft Excel"}));
@@ -116,7 +116,9 @@ TEST_F(ExcelWiring, ASaveTheWorkbookRefusesShowsTheExcelBoxButAFailedWriteShowsN
   f.setLabel3("RRO");
   app.dialogs.messages.clear();
   save(path("no such folder/codes.xlsx"));
-  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+  ASSERT_EQ(app.dialogs.messages.size(), 1);
+  EXPECT_EQ(app.dialogs.messages[0].icon, Dialogs::Icon::Error);
+  EXPECT_TRUE(app.dialogs.messages[0].text.startsWith("Файл не записан: "));
   EXPECT_EQ(f.RichEdit1.entries().last(), "запись файла");
 }
 
