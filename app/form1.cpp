@@ -48,6 +48,8 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectLink();
   connectHeader();
   connectCodeTable();
+  connectSalesPage();
+  connectOrderPages();
   FormCreate();
 }
 
