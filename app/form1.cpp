@@ -49,6 +49,8 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectHeader();
   connectCodeTable();
   connectExcel();
+  connectSalesPage();
+  connectOrderPages();
   FormCreate();
 }
 

@@ -33,6 +33,7 @@ namespace tw {
 namespace dbctl {
 class DBEdit;
 class DBGrid;
+struct DBColumn;
 class DBLookupComboBox;
 class DBMemo;
 class DBNavigator;
@@ -319,6 +320,23 @@ class TForm1 : public QMainWindow,
 
   // The code table's Excel exchange.
   void connectExcel();
+
+  // --- Sales page, "Приказ 49" page and goods-type pages -----------------------------------
+ public:
+  void Button4Click();
+  void edt5Change();
+  void dbgrd3TitleClick(const dbctl::DBColumn& Column);
+  bool edt3KeyPress(QChar key);
+  bool edt4KeyPress(QChar key);
+  void Button6Click();
+  void DBGrid4MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+  void DBGrid5MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+  void L1Click();
+  void N27Click();
+
+ private:
+  void connectSalesPage();
+  void connectOrderPages();
 };
 
 }  // namespace tw

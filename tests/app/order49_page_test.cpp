@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/core/datetimetext.h"
+#include "app/dbctl/dbgrid.h"
+#include "tests/app/app_fixture.h"
+
+namespace tw::test {
+namespace {
+
+// The start-up period is 1 January 2016 to 5 March 2016 23:59:59. "Сок" has two classification
+// rows that differ in type and coefficient; "Вино" sold only before the period.
+const char* kSales = R"(
+  INSERT INTO tb_zn (zn, ip, pass) VALUES ('TK1', '10.0.0.1', 'pw'), ('TK2', '10.0.0.2', 'pw');
+  INSERT INTO tb_k (name_pr, type, kf) VALUES ('Пиво', 'алкоголь', 0.5), ('Сок', 'напиток', 1),
+    ('Сок', 'сок', 2), ('Вино', 'алкоголь', 0.75);
+  INSERT INTO tb_pr (di_pr, data_pr, name_pr, qty_pr, zn) VALUES
+    (1,    '2016-02-01 10:00:00', 'Пиво', 2,  'TK1'),
+    (1,    '2016-02-02 10:00:00', 'Пиво', -1, 'TK1'),
+    (NULL, '2016-03-05 23:59:59', 'Пиво', 1,  'TK1'),
+    (1,    '2016-03-06 00:00:00', 'Пиво', 4,  'TK1'),
+    (2,    '2016-01-01 00:00:00', 'Сок',  3,  'TK1'),
+    (3,    '2015-12-31 23:59:59', 'Вино', 5,  'TK1'),
+    (1,    '2016-02-01 10:00:00', 'Пиво', 10, 'TK2');
+)";
+
+QStringList rows(const dbctl::DBGrid* grid) {
+  QStringList texts;
+  const QAbstractItemModel* m = grid->model();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+    texts << cells.join(" | ");
+  }
+  return texts;
+}
+
+TEST(Order49Page, ApplyShowsThePeriodsFiguresByType) {
+  AppFixture app{QString::fromUtf8(kSales)};
+  TForm1& f = app.form1();
+  // Before the first Apply the figures cover all dates.
+  QStringList all = rows(f.DBGrid3);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all,
+            QStringList(
+                {"Вино | алкоголь | 5.00 | 0.750 | 3.750", "Пиво | алкоголь | 6.00 | 0.500 | 3.000",
+                 "Сок | напиток | 3.00 | 1.000 | 3.000", "Сок | сок | 3.00 | 2.000 | 6.000"}));
+
+  f.Button6->click();
+  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+  EXPECT_EQ(rows(f.DBGrid3), QStringList({"Пиво | алкоголь | 2.00 | 0.500 | 1.000",
+                                          "Сок | напиток | 3.00 | 1.000 | 3.000",
+                                          "Сок | сок | 3.00 | 2.000 | 6.000"}));
+  const QStringList log = f.RichEdit1.entries();
+  const QString endTime = QLocale::system().toString(QTime(23, 59, 59), formats::longTimeFormat());
+  EXPECT_EQ(log.mid(log.size() - 2), QStringList({"01-01-16", "05-03-16 " + endTime}));
+
+  // Another register: the same period for its lines.
+  store::Query& registers = app.program->form2().qry_zn;
+  registers.next();
+  EXPECT_EQ(rows(f.DBGrid3), QStringList({"Пиво | алкоголь | 10.00 | 0.500 | 5.000"}));
+}
+
+TEST(Order49Page, ARefusedQueryGoesToTheErrorBoxAndLeavesTheGridEmpty) {
+  AppFixture app{QString::fromUtf8(kSales)};
+  TForm1& f = app.form1();
+  app.db.exec("DROP TABLE tb_k");
+  f.Button6->click();
+  ASSERT_EQ(app.dialogs.messages.size(), 1);
+  EXPECT_EQ(app.dialogs.messages[0].icon, Dialogs::Icon::Error);
+  EXPECT_TRUE(app.dialogs.messages[0].text.contains("tb_k"));
+  EXPECT_FALSE(app.program->form2().qry_pz.isActive());
+  EXPECT_EQ(f.DBGrid3->model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace tw::test
