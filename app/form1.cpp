@@ -45,6 +45,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectHandlers();
   connectCodeGrid();
   connectLink();
+  connectJournal();
   FormCreate();
 }
 
