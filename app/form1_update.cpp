@@ -68,10 +68,11 @@ void TForm1::JournalUpdateTask(JournalUpdateState& state, const link::ClientSett
   } catch (const link::RequestError&) {
     ui([this] { link::reportConnectionFailure(*this); });
     return;
+  } catch (const Error& e) {
+    ui([text = e.text()] { showDefaultError(text); });
+    return;
   } catch (const std::exception& e) {
-    const QString text = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).text()
-                                                        : QString::fromUtf8(e.what());
-    ui([text] { showDefaultError(text); });
+    ui([text = QString::fromUtf8(e.what())] { showDefaultError(text); });
     return;
   }
   if (state.astr == QLatin1String("{}")) {

@@ -114,6 +114,7 @@ void write(const JsonValue& v, Writer& w) {
 }  // namespace
 
 QString JsonValue::jsonText() const {
+  if (kind_ == Kind::Number) return text_;
   rapidjson::StringBuffer buffer;
   Writer writer(buffer);
   write(*this, writer);
