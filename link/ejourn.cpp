@@ -181,6 +181,23 @@ class PendingRows {
   bool done_ = false;
 };
 
+// What the table's columns take, checked before the day's first row is written.
+void checkSizes(const DocumentRow& doc, const Fields& f) {
+  try {
+    for (const SaleLineRow& line : doc.lines) {
+      f.code_pr.checkSize(line.code);
+      f.name_pr.checkSize(line.name);
+      f.tax_pr.checkSize(line.tax);
+    }
+    for (size_t i = 0; i < doc.sums.size(); ++i)
+      if (!doc.sums[i].isNull()) f.sum_ch[i]->checkSize(doc.sums[i]);
+  } catch (const AnswerError&) {
+    throw;
+  } catch (const Error& e) {
+    fail(QStringLiteral("document %1").arg(doc.number), e.text());
+  }
+}
+
 void storeDocument(const DocumentRow& doc, qint32 day, const JournalTarget& t, Fields& f) {
   store::Transaction transaction(t.db);
   PendingRows pending(t);
@@ -236,6 +253,9 @@ void ParseEjournJson(const QString& answer, qint32 lastStoredDocument, const Jou
     return;
   }
 
+  // The whole day is read and checked before its first row is written: an answer that cannot be
+  // stored leaves its day unstored, so the next import asks for that day again.
+  std::vector<DocumentRow> documents;
   qint64 lastSeen = 0;
   int index = 0;
   for (const JsonValue& entry : entries) {
@@ -245,21 +265,27 @@ void ParseEjournJson(const QString& answer, qint32 lastStoredDocument, const Jou
     const qint32 number = requiredInt(entry, "DI", entryWhere);
     lastSeen = number;
     if (number <= lastStoredDocument) continue;
+    documents.push_back(readDocument(entry, number));
+    checkSizes(documents.back(), fields);
+  }
+  const JsonValue& last = entries.back();
+  const bool closes = last.member(u"Z1") != nullptr;
+  const QDateTime closingTime =
+      closes ? localTime(last, QStringLiteral("closing element")) : QDateTime();
+
+  for (const DocumentRow& doc : documents) {
     host.processEvents();
-    const DocumentRow doc = readDocument(entry, number);
     storeDocument(doc, day, target, fields);
     // A return's lines are stored in its transaction; events wait until it is committed.
     if (doc.type == QStringLiteral("Возврат") && !doc.lines.empty()) host.processEvents();
   }
 
-  const JsonValue& last = entries.back();
-  if (last.member(u"Z1")) {
-    const QDateTime time = localTime(last, QStringLiteral("closing element"));
+  if (closes) {
     PendingRows pending(target);
     target.qry_ch.append();
     fields.z.setAsInteger(day);
     fields.type_ch.setAsString(QStringLiteral("Z отчёт"));
-    fields.data_ch.setAsDateTime(time);
+    fields.data_ch.setAsDateTime(closingTime);
     fields.di_chek.setAsInteger(lastSeen + 1);
     fields.zn.setAsString(target.zn);
     target.qry_ch.post();

@@ -20,10 +20,10 @@ struct JournalTarget {
 // `ParseEjournJson`: stores one answer of "/cgi/ejourn?Z=": a `tb_ch` row with its `tb_pr` sale
 // lines for every document numbered above `lastStoredDocument` (each document in a transaction of
 // its own), the placeholder row of a day without documents, and the closing row of a day whose
-// last entry carries its Z report. Lets the host handle pending events between documents. Throws
-// at the first part of the answer it cannot store, saying what was wrong (AnswerError for what it
-// cannot read, tw::Error for a row the store refuses); the documents before it stay stored, and
-// nothing of that document is.
+// last entry carries its Z report. Lets the host handle pending events between documents. An
+// answer it cannot read or whose values the columns cannot take throws AnswerError, saying what
+// is wrong, before anything of the day is stored; a row the database refuses throws tw::Error,
+// with the documents before it stored and nothing of that document.
 void ParseEjournJson(const QString& answer, qint32 lastStoredDocument, const JournalTarget& target,
                      LinkHost& host);
 

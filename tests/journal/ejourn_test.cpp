@@ -166,7 +166,6 @@ struct FaultCase {
   const char* name;
   QByteArray answer;
   const char* error;
-  int documentsKept;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -175,23 +174,18 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 
 class AnswerFault : public JournalDay, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(AnswerFault, StopsThereAndKeepsNoPartOfTheDocument) {
+TEST_P(AnswerFault, IsNamedAndNothingOfTheDayIsStored) {
   const FaultCase& c = GetParam();
   try {
     store(c.answer, 0);
     ADD_FAILURE() << "stored";
-  } catch (const Error& e) {
+  } catch (const link::AnswerError& e) {
     EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.error))) << e.text().toStdString();
   }
-  const QStringList documents = rowsOf(s.db, "SELECT di_chek FROM tb_ch ORDER BY id_ch");
-  QStringList kept;
-  for (int i = 1; i <= c.documentsKept; ++i) kept << QString::number(i);
-  EXPECT_EQ(documents, kept);
-  EXPECT_EQ(rowsOf(s.db, "SELECT DISTINCT di_chek FROM tb_pr"), kept);
+  EXPECT_EQ(s.db.scalar("SELECT count(*) FROM tb_ch"), "0");
+  EXPECT_EQ(s.db.scalar("SELECT count(*) FROM tb_pr"), "0");
   EXPECT_EQ(s.form.qry_ch.state(), store::Query::State::Browse);
-  EXPECT_EQ(s.form.qry_pr.state(), store::Query::State::Browse);
-  // The receipt query holds what the table holds: no row of the failed document is left in it.
-  EXPECT_EQ(s.form.qry_ch.recordCount(), c.documentsKept);
+  EXPECT_EQ(s.form.qry_ch.recordCount(), 0);
 }
 
 const QByteArray kFirst = entry(1, 0, R"("F":[)" + kBread + "]");
@@ -199,32 +193,50 @@ const QByteArray kFirst = entry(1, 0, R"("F":[)" + kBread + "]");
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerFault,
     ::testing::Values(
-        FaultCase{"NoObject", "[]", "not an object", 0},
-        FaultCase{"NoDay", R"({"ejourn":[]})", "no 'Z'", 0},
-        FaultCase{"NoJournal", R"({"Z":1})", "no 'ejourn'", 0},
-        FaultCase{"JournalNoArray", R"({"Z":1,"ejourn":{}})", "not an array", 0},
-        FaultCase{"NoJson", R"({"Z":1,"ejourn":[)", "Invalid JSON", 0},
+        FaultCase{"NoObject", "[]", "not an object"},
+        FaultCase{"NoDay", R"({"ejourn":[]})", "no 'Z'"},
+        FaultCase{"NoJournal", R"({"Z":1})", "no 'ejourn'"},
+        FaultCase{"JournalNoArray", R"({"Z":1,"ejourn":{}})", "not an array"},
+        FaultCase{"NoJson", R"({"Z":1,"ejourn":[)", "Invalid JSON"},
         FaultCase{"ATimeMissing", day(1, {kFirst, R"({"DI":2,"F":[]})"}),
-                  "document 2: no 'datetime'", 1},
+                  "document 2: no 'datetime'"},
         FaultCase{"AReturnQuantityWithASign",
                   day(1, {kFirst, entry(2, 1, R"("R":[)" + sale("1", "x", "-2", "1", "-2") + "]")}),
-                  "'qty' is not a number: --2", 1},
-        FaultCase{"AnEmptyCashInOut", day(1, {kFirst, entry(2, 1, R"("IO":[])")}), "'IO' is empty",
-                  1},
+                  "'qty' is not a number: --2"},
+        FaultCase{"AnEmptyCashInOut", day(1, {kFirst, entry(2, 1, R"("IO":[])")}), "'IO' is empty"},
         FaultCase{"ASaleLineNoObject", day(1, {kFirst, entry(2, 1, R"("F":[{"S":5}])")}),
-                  "not an object", 1},
+                  "not an object"},
         FaultCase{"ACodeWithAFraction",
                   day(1, {kFirst, entry(2, 1, R"("F":[)" + sale("1.5", "x", "1", "1", "1") + "]")}),
-                  "'code' is not a whole number", 1},
-        // The second line of document 2 is refused by the store after its first line was posted.
+                  "'code' is not a whole number"},
         FaultCase{"ANameLongerThanTheColumn",
                   day(1, {kFirst, entry(2, 1,
                                         R"("F":[)" + kBread + "," +
                                             sale("1", QByteArray(33, 'n'), "1", "1", "1") + "]")}),
-                  "longer than 32", 1},
+                  "document 2: The value of field 'name_pr' is longer than 32 characters"},
         FaultCase{"AClosingEntryWithoutTime", day(1, {kFirst, R"({"Z1":1})"}),
-                  "closing element: no 'datetime'", 1}),
+                  "closing element: no 'datetime'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JournalDay, ADocumentTheDatabaseRefusesIsTakenBackWhole) {
+  s.db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON tb_pr WHEN NEW.name_pr = 'refused' "
+      "BEGIN SELECT RAISE(ABORT, 'refused by the database'); END;");
+  const QByteArray answer =
+      day(1, {kFirst,
+              entry(2, 1, R"("F":[)" + kBread + "," + sale("1", "refused", "1", "1", "1") + "]"),
+              entry(3, 2, R"("F":[)" + kBread + "]")});
+  EXPECT_THROW(store(answer, 0), Error);
+  EXPECT_EQ(rowsOf(s.db, "SELECT di_chek FROM tb_ch"), QStringList({"1"}));
+  EXPECT_EQ(rowsOf(s.db, "SELECT di_chek FROM tb_pr"), QStringList({"1"}));
+  EXPECT_EQ(s.form.qry_ch.state(), store::Query::State::Browse);
+  EXPECT_EQ(s.form.qry_pr.state(), store::Query::State::Browse);
+  EXPECT_EQ(s.form.qry_ch.recordCount(), 1);
+  // The line posted before the refusal left the line query's rows again.
+  s.form.qry_pr.setMasterSource(nullptr);
+  s.form.qry_pr.setSort(QString());  // shows every row it holds
+  EXPECT_EQ(s.form.qry_pr.recordCount(), 1);
+}
 
 }  // namespace
 }  // namespace tw::test

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"AnEmptyAnswer", FakeAnswer::ok(""), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Import, AnAnswerItCannotStoreIsNamedWithItsDay) {
+TEST(Import, AnAnswerItCannotStoreIsNamedAndItsDayIsReadAgainNextTime) {
   ImportSetup s;
   s.reg.setAnswer("/cgi/tbl/FDay?s=0", FakeAnswer::ok("[]"));
   s.reg.setAnswer("/cgi/tbl/FDay?s=-1", FakeAnswer::ok(closedDays(1, 3)));
@@ -235,6 +235,7 @@ TEST(Import, AnAnswerItCannotStoreIsNamedWithItsDay) {
   s.reg.setAnswer(
       "/cgi/ejourn?Z=2",
       FakeAnswer::ok(R"({"Z":2,"ejourn":[{"DI":2,"datetime":1,"F":[]},{"DI":3,"F":[]}]})"));
+  s.reg.setAnswer("/cgi/ejourn?Z=3", FakeAnswer::ok(journalDay(3, 4)));
 
   runUpdate(s.form());
 
@@ -243,7 +244,14 @@ TEST(Import, AnAnswerItCannotStoreIsNamedWithItsDay) {
   EXPECT_TRUE(s.form().RichEdit1.entries().contains(text));
   EXPECT_EQ(journalRequests(s.reg), QStringList({"1", "2"}));
   EXPECT_EQ(rowsOf(s.app->db, "SELECT di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
-            QStringList({"1", "2"}));
+            QStringList({"1"}));
+
+  s.reg.setAnswer("/cgi/ejourn?Z=2", FakeAnswer::ok(journalDay(2, 2, 2)));
+  s.reg.clearRequests();
+  runUpdate(s.form());
+  EXPECT_EQ(journalRequests(s.reg), QStringList({"2", "3"}));
+  EXPECT_EQ(rowsOf(s.app->db, "SELECT di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
+            QStringList({"1", "2", "3", "4"}));
 }
 
 }  // namespace
