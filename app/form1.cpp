@@ -51,6 +51,7 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectExcel();
   connectSalesPage();
   connectOrderPages();
+  connectJournal();
   FormCreate();
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/oplog.h"
 #include "app/core/settings.h"
 #include "app/core/task.h"
+#include "app/update_runner.h"
 #include "link/check.h"
 #include "link/host.h"
 #include "link/plu_parse.h"
@@ -337,6 +338,41 @@ class TForm1 : public QMainWindow,
  private:
   void connectSalesPage();
   void connectOrderPages();
+
+  // --- Register list, journal page, "Обновить" and the journal import ------------------------
+ public:
+  // "P" while an import runs, "F" once "Стоп" asked it to end; empty until the first import.
+  QString JournalStopFlag;
+  // From a click on "Обновить" until the update it started has ended; a further click is ignored.
+  bool updateRunning() const { return updateBusy_; }
+
+  void DBLookupComboBox1Click();
+  // True when a character typed into "С отчёта №" may pass.
+  bool Edit1KeyPress(QChar key);
+  void Edit1MouseActivate();
+  void Label10MouseDown();
+  void btn1Click();
+  // pos: where the button was released, in the receipt grid's coordinates.
+  void dbgrd1MouseUp(Qt::MouseButton button, const QPoint& pos);
+  void N30Click();
+  void Button2Click();
+  void Button8Click();
+  void Button1Click();
+
+ private:
+  struct JournalUpdateState;
+  void connectJournal();
+  void JournalUpdateTask(JournalUpdateState& state, const link::ClientSettings& settings,
+                         const UpdateRunner::RunOnUi& ui);
+  bool StoreFiscalDaysStep(JournalUpdateState& state);
+  void StartJournalStep();
+  // Holds back the controls that change the active register or delete its data.
+  void holdRegister(bool hold);
+  void endUpdate();
+
+  bool updateBusy_ = false;
+  // Goes with the window: waits for a running update's task, whose steps are then skipped.
+  UpdateRunner updateRunner_;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
-// Storing a day of the journal: 2,000 documents with 5 lines each, one transaction per document,
-// through the dataset layer (as the import does) and as a plain loop of prepared inserts.
+// Storing a day of the journal: 2,000 documents with 5 lines each, one transaction per document:
+// through the journal import's ParseEjournJson from the register's answer, through the dataset
+// layer alone, and as a plain loop of prepared inserts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "link/ejourn.h"
+#include "link/host.h"
 #include "store/database.h"
 #include "store/form2.h"
 
@@ -74,6 +77,62 @@ class NoHost : public tw::store::Form2Host {
   void addCoefficientPick(const QString&) override {}
   void showDatabaseError(const QString&, const QString&) override { std::abort(); }
 };
+
+// The register's answer for the day: every document a receipt paid in form 1.
+QString dayAnswer() {
+  QStringList entries;
+  for (const Document& doc : day()) {
+    QStringList items;
+    for (const Line& l : doc.lines)
+      items << QStringLiteral(
+                   R"({"S":{"code":%1,"name":"%2","qty":%3,"price":%4,"sum":%5,"tax":%6}})")
+                   .arg(l.codeText, l.name, QString::number(l.qty), QString::number(l.price),
+                        QString::number(l.sum), l.tax);
+    items << QStringLiteral(R"({"P":{"no":1,"sum":%1}})").arg(doc.sum);
+    entries << QStringLiteral(R"({"L":1,"DI":%1,"datetime":%2,"F":[%3]})")
+                   .arg(doc.number)
+                   .arg(doc.time.toSecsSinceEpoch())
+                   .arg(items.join(QLatin1Char(',')));
+  }
+  return QStringLiteral(R"({"Z":1,"ejourn":[%1]})").arg(entries.join(QLatin1Char(',')));
+}
+
+class QuietHost : public tw::link::LinkHost {
+ public:
+  void log(const QString&) override {}
+  void message(const QString&, const QString&) override {}
+  void processEvents() override {}
+  void pause(int) override {}
+  QString registerIp() const override { return {}; }
+  QString registerPassword() const override { return {}; }
+  void switchOffGridEditing() override {}
+};
+
+void BM_ParseEjournJson(benchmark::State& state) {
+  const QString answer = dayAnswer();
+  QuietHost quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Folder folder;
+    tw::store::TForm2 form(QByteArray(32, 'k'));
+    NoHost host;
+    form.FormCreate(folder.dir.path(), host);
+    // As the fiscal-day update leaves it for the import.
+    form.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
+    form.qry_pr.open();
+    const tw::link::JournalTarget target{form.con_tb, form.qry_ch, form.qry_pr,
+                                         QStringLiteral("AA1")};
+    state.ResumeTiming();
+
+    tw::link::ParseEjournJson(answer, 0, target, quiet);
+
+    state.PauseTiming();
+    if (form.qry_ch.recordCount() != kDocuments) state.SkipWithError("documents went missing");
+    form.con_tb.close();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kDocuments * (kLines + 1));
+}
 
 void BM_DatasetLayer(benchmark::State& state) {
   const auto& documents = day();
@@ -189,6 +248,7 @@ void BM_PlainInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDocuments * (kLines + 1));
 }
 
+BENCHMARK(BM_ParseEjournJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatasetLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
