@@ -288,42 +288,7 @@ class TForm1 : public QMainWindow,
   // Sorts grid rows startInd to endInd of Data by the number in column Cols.
   void ShellSortC(CodeGridModel& Data, int Cols, int startInd, int endInd);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  void buildFrame();
-  void buildTopPanel();
-  void buildMenus();
-  void buildCodePage();
-  void buildJournalPage();
-  void buildSalesPage();
-  void buildOrderPage();
-  void buildRegisterPage();
-  void buildTypesPage();
-  void buildReferencePage();
-  void connectHandlers();
-  void connectCodeGrid();
-  void connectLink();
-  void connectHeader();
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void setEndPickers();
-  // The start-up backup of the database into the day's archive.
-  void BackupAtStart();
-  void FormClose();
-
-  Environment env_;
-
-  // The code table on the register.
-  void connectCodeTable();
-  void placePluStep(const link::PluHandOver& step);
-  link::PluParseStop pluParseStop_;  // the last read's parse
-
-  // The code table's Excel exchange.
-  void connectExcel();
-
-  // --- Sales page, "Приказ 49" page and goods-type pages -----------------------------------
- public:
+  // --- Sales page, "Приказ 49" page and goods-type pages -------------------------------------
   void Button4Click();
   void edt5Change();
   void dbgrd3TitleClick(const dbctl::DBColumn& Column);
@@ -335,12 +300,7 @@ class TForm1 : public QMainWindow,
   void L1Click();
   void N27Click();
 
- private:
-  void connectSalesPage();
-  void connectOrderPages();
-
   // --- Register list, journal page, "Обновить" and the journal import ------------------------
- public:
   // "P" while an import runs, "F" once "Стоп" asked it to end; empty until the first import.
   QString JournalStopFlag;
   // From a click on "Обновить" until the update it started has ended; a further click is ignored.
@@ -359,9 +319,39 @@ class TForm1 : public QMainWindow,
   void Button8Click();
   void Button1Click();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   struct JournalUpdateState;
+
+  void buildFrame();
+  void buildTopPanel();
+  void buildMenus();
+  void buildCodePage();
+  void buildJournalPage();
+  void buildSalesPage();
+  void buildOrderPage();
+  void buildRegisterPage();
+  void buildTypesPage();
+  void buildReferencePage();
+  void connectHandlers();
+  void connectCodeGrid();
+  void connectLink();
+  void connectHeader();
+  void connectCodeTable();
+  void connectExcel();
+  void connectSalesPage();
+  void connectOrderPages();
   void connectJournal();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void setEndPickers();
+  // The start-up backup of the database into the day's archive.
+  void BackupAtStart();
+  void FormClose();
+
+  void placePluStep(const link::PluHandOver& step);
+
   void JournalUpdateTask(JournalUpdateState& state, const link::ClientSettings& settings,
                          const UpdateRunner::RunOnUi& ui);
   bool StoreFiscalDaysStep(JournalUpdateState& state);
@@ -370,6 +360,8 @@ class TForm1 : public QMainWindow,
   void holdRegister(bool hold);
   void endUpdate();
 
+  Environment env_;
+  link::PluParseStop pluParseStop_;  // the last read's parse
   bool updateBusy_ = false;
   // Goes with the window: waits for a running update's task, whose steps are then skipped.
   UpdateRunner updateRunner_;
