@@ -1,17 +1,12 @@
 #include "rowfilter.h"
 
 #include "app/core/error.h"
+#include "store/sqltext.h"
 
 namespace tw::store {
 
 namespace {
 
-bool isNameStart(QChar c) {
-  return c.isLetter() || c == QLatin1Char('_');
-}
-bool isNameChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
 bool isWildcard(QChar c) {
   return c == QLatin1Char('%') || c == QLatin1Char('*');
 }

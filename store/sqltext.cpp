@@ -4,12 +4,6 @@ namespace tw::store {
 
 namespace {
 
-bool isNameStart(QChar c) {
-  return c.isLetter() || c == QLatin1Char('_');
-}
-bool isNameChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
 
 // Index just past a quoted run that starts at i with the quote character q (doubled q escapes).
 qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {
