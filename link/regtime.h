@@ -9,7 +9,7 @@ QDateTime UnixSecondsToDateTime(qint32 seconds);
 
 // The computer's local date-time for a UTC date-time (taken to the millisecond), by the C
 // library's zone rules as they stand when it runs. The date and time fields of `utc` are read as
-// UTC whatever its time spec.
+// UTC whatever time zone it carries.
 QDateTime UtcToLocalDateTime(const QDateTime& utc);
 
 }  // namespace tw::link
