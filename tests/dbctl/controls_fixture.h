@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/form2.h"
+#include "tests/support/form2_host.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testdb.h"
 
@@ -14,14 +15,7 @@ class ControlsTest : public ::testing::Test {
  protected:
   ControlsTest();
 
-  class Host : public store::Form2Host {
-   public:
-    void setPickerKey(const QString&) override {}
-    void addTypePick(const QString&) override {}
-    void addCoefficientPick(const QString&) override {}
-    void showDatabaseError(const QString& text, const QString&) override { errors << text; }
-    QStringList errors;
-  };
+  using Host = RecordingForm2Host;
 
   QString current(const char* field) {
     return form.qry_zn.FieldByName(QLatin1String(field)).asString();

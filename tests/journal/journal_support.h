@@ -10,6 +10,7 @@
 #include "store/form2.h"
 #include "tests/fake/fake_register.h"
 #include "tests/fake/recording_host.h"
+#include "tests/support/form2_host.h"
 #include "tests/support/testdb.h"
 
 // Readable failures for Qt texts.
@@ -42,13 +43,7 @@ class StoreFixture {
   RecordingHost host;
 
  private:
-  class NoHost : public store::Form2Host {
-   public:
-    void setPickerKey(const QString&) override {}
-    void addTypePick(const QString&) override {}
-    void addCoefficientPick(const QString&) override {}
-    void showDatabaseError(const QString&, const QString&) override {}
-  } formHost_;
+  RecordingForm2Host formHost_;
 };
 
 // Answers a register check with `serial`.

@@ -7,22 +7,14 @@
 
 #include "app/core/error.h"
 #include "store_fixture.h"
+#include "tests/support/form2_host.h"
 
 namespace tw::test {
 namespace {
 
 using store::TForm2;
 
-class HostRecord : public store::Form2Host {
- public:
-  void setPickerKey(const QString& zn) override { keys << zn; }
-  void addTypePick(const QString& type) override { types << type; }
-  void addCoefficientPick(const QString& kf) override { coefficients << kf; }
-  void showDatabaseError(const QString& text, const QString& title) override {
-    boxes << text + QStringLiteral(" | ") + title;
-  }
-  QStringList keys, types, coefficients, boxes;
-};
+using HostRecord = RecordingForm2Host;
 
 class Form2Test : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "app/core/error.h"
 #include "store/form2.h"
 #include "store_fixture.h"
+#include "tests/support/form2_host.h"
 
 namespace tw::test {
 namespace {
@@ -40,14 +41,7 @@ TEST(Password, ProtectedFormOpensOnlyWithItsKey) {
             200);
 }
 
-class RecordingHost : public store::Form2Host {
- public:
-  void setPickerKey(const QString&) override {}
-  void addTypePick(const QString&) override {}
-  void addCoefficientPick(const QString&) override {}
-  void showDatabaseError(const QString& text, const QString&) override { errors << text; }
-  QStringList errors;
-};
+using RecordingHost = RecordingForm2Host;
 
 QByteArray fileBytes(const QString& path) {
   QFile f(path);
