@@ -126,7 +126,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TForm1::postPendingEdits() {
+  if (!Form2 || !Form2->con_tb.isOpen()) return;
+  for (store::Query* q : {&Form2->qry_zn, &Form2->qry_f, &Form2->qry_type, &Form2->qry_kf}) {
+    if (q->state() == store::Query::State::Edit || q->state() == store::Query::State::Insert)
+      guarded([q] { q->post(); });
+  }
+}
+
 void TForm1::FormClose() {
+  postPendingEdits();
   if (task && task->state() == Task::State::Running) task->cancel();
   pluParseStop_.stop();
 }
@@ -138,6 +147,7 @@ void TForm1::N6Click() {
 void TForm1::N28Click() {
   if (!QDir::setCurrent(AppDir))
     throw Error(QStringLiteral("Cannot change to the folder %1").arg(AppDir));
+  postPendingEdits();
   env_.startDetached(QCoreApplication::applicationFilePath(), AppDir);
   env_.quit();
 }

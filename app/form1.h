@@ -349,6 +349,9 @@ class TForm1 : public QMainWindow,
   // The start-up backup of the database into the day's archive.
   void BackupAtStart();
   void FormClose();
+  // Posts what the user typed into the register list and the reference lists but did not post:
+  // ending the program must not drop it.
+  void postPendingEdits();
 
   void placePluStep(const link::PluHandOver& step);
 

@@ -66,3 +66,33 @@ TEST(DatabaseStartup, AMissingDatabaseIsReportedOnceAndTheWindowOpensEmpty) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(ClosingTheWindow, PostsWhatWasTypedIntoTheRegisterList) {
+  AppFixture app{QString(kTwoRegisters)};
+  store::Query& registers = app.program->form2().qry_zn;
+  registers.edit();
+  registers.FieldByName("ip").setAsString("10.9.9.9");
+  app.form1().close();
+  EXPECT_EQ(app.db.scalar("SELECT ip FROM tb_zn WHERE zn = 'TK1'"), "10.9.9.9");
+  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+}
+
+TEST(ClosingTheWindow, AnEditTheTableRefusesIsShownAndTheWindowStillCloses) {
+  AppFixture app{QString(kTwoRegisters)};
+  store::Query& types = app.program->form2().qry_type;
+  types.append();
+  // The database refuses the row: the user sees why instead of losing it without a word.
+  app.db.exec(
+      "CREATE TRIGGER no_types BEFORE INSERT ON tb_type BEGIN SELECT RAISE(ABORT, 'full'); END;");
+  types.FieldByName("type").setAsString("сок");
+  app.form1().close();
+  ASSERT_EQ(app.dialogs.messages.size(), 1);
+  EXPECT_EQ(app.dialogs.messages[0].icon, Dialogs::Icon::Error);
+  EXPECT_FALSE(app.form1().isVisible());
+}
+
+}  // namespace
+}  // namespace tw::test
