@@ -1,7 +1,8 @@
+#include "app/core/formats.h"
+
 #include <gtest/gtest.h>
 
 #include "app/core/error.h"
-#include "app/core/formats.h"
 
 namespace tw {
 namespace {
@@ -20,8 +21,11 @@ TEST(Formats, NumbersUseTheFullStop) {
     double value;
     const char* plain;
     const char* three;
-  } cases[] = {{0.25, "0.25", "0.250"}, {1, "1", "1.000"}, {-2.5, "-2.5", "-2.500"},
-               {1234.5, "1234.5", "1234.500"}, {-0.0001, "-0.0001", "0.000"}};
+  } cases[] = {{0.25, "0.25", "0.250"},
+               {1, "1", "1.000"},
+               {-2.5, "-2.5", "-2.500"},
+               {1234.5, "1234.5", "1234.500"},
+               {-0.0001, "-0.0001", "0.000"}};
   for (const Case& c : cases) {
     EXPECT_EQ(formats::plainNumber(c.value), c.plain);
     EXPECT_EQ(formats::formatNumber(c.value, "0.000"), c.three);
