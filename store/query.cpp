@@ -833,12 +833,7 @@ void Query::cancel() {
     pending_.reset();
     modified_ = false;
     state_ = State::Browse;
-    current_ = view_.empty() ? -1 : std::min(row, int(view_.size()) - 1);
-    bof_ = eof_ = view_.empty();
-    emit rowRemoved(row);
-    emit stateChanged();
-    emit currentChanged(current_);
-    notifyDetails();
+    settleAfterRemoval(row);
   } else if (state_ == State::Edit) {
     view_[size_t(current_)]->values = original_;
     original_.clear();
@@ -876,6 +871,10 @@ void Query::deleteRecord() {
       if (self && self->generation_ == gen) self->undoDelete(record);
     });
   }
+  settleAfterRemoval(row);
+}
+
+void Query::settleAfterRemoval(int row) {
   current_ = view_.empty() ? -1 : std::min(row, int(view_.size()) - 1);
   bof_ = eof_ = view_.empty();
   emit rowRemoved(row);

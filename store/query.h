@@ -183,6 +183,9 @@ class Query : public QObject {
   void applyMasterParams();
   void masterChanged();
   void notifyDetails();
+  // After the view row `row` went: the current row stays at that place, and views and details
+  // hear of it.
+  void settleAfterRemoval(int row);
   // View
   void rebuildView(bool keepCurrent);
   void applyView();
