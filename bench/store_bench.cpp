@@ -108,18 +108,26 @@ class QuietHost : public tw::link::LinkHost {
   void switchOffGridEditing() override {}
 };
 
+// The database module on a fresh database, its line query as the fiscal-day update leaves it for
+// the import: every line, picked in memory by the current document.
+struct OpenModule {
+  OpenModule() {
+    form.FormCreate(folder.dir.path(), host);
+    form.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
+    form.qry_pr.open();
+  }
+  Folder folder;
+  NoHost host;
+  tw::store::TForm2 form{QByteArray(32, 'k')};
+};
+
 void BM_ParseEjournJson(benchmark::State& state) {
   const QString answer = dayAnswer();
   QuietHost quiet;
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder;
-    tw::store::TForm2 form(QByteArray(32, 'k'));
-    NoHost host;
-    form.FormCreate(folder.dir.path(), host);
-    // As the fiscal-day update leaves it for the import.
-    form.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
-    form.qry_pr.open();
+    OpenModule module;
+    tw::store::TForm2& form = module.form;
     const tw::link::JournalTarget target{form.con_tb, form.qry_ch, form.qry_pr,
                                          QStringLiteral("AA1")};
     state.ResumeTiming();
@@ -138,13 +146,8 @@ void BM_DatasetLayer(benchmark::State& state) {
   const auto& documents = day();
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder;
-    tw::store::TForm2 form(QByteArray(32, 'k'));
-    NoHost host;
-    form.FormCreate(folder.dir.path(), host);
-    // As the fiscal-day update leaves it: every line, picked in memory by the current document.
-    form.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
-    form.qry_pr.open();
+    OpenModule module;
+    tw::store::TForm2& form = module.form;
     auto& ch = form.qry_ch;
     auto& pr = form.qry_pr;
     state.ResumeTiming();
