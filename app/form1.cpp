@@ -13,12 +13,12 @@
 #include <QUrl>
 #include <exception>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
-#include "app/core/formats.h"
 #include "app/dbctl/dbgrid.h"
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
+#include "core/dialogs.h"
+#include "core/error.h"
+#include "core/formats.h"
 #include "store/archive.h"
 #include "store/backup.h"
 #include "store/restore.h"

@@ -4,11 +4,11 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "app/core/dialogs.h"
-#include "app/core/oplog.h"
-#include "app/core/settings.h"
-#include "app/core/task.h"
 #include "app/update_runner.h"
+#include "core/dialogs.h"
+#include "core/oplog.h"
+#include "core/settings.h"
+#include "core/task.h"
 #include "link/check.h"
 #include "link/host.h"
 #include "link/plu_parse.h"

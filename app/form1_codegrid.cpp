@@ -4,11 +4,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/core/dialogs.h"
 #include "app/form1.h"
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
-#include "app/grid/codesort.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/codesort.h"
+#include "core/dialogs.h"
 
 namespace tw {
 

@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "app/form1.h"
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
 #include "link/codetable.h"
 #include "link/plu_write.h"
 

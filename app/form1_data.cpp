@@ -1,13 +1,13 @@
 // The main window's data-aware controls on the database module's data sources.
 #include <QLabel>
 
-#include "app/core/dialogs.h"
 #include "app/dbctl/dbedit.h"
 #include "app/dbctl/dbgrid.h"
 #include "app/dbctl/dblookupcombobox.h"
 #include "app/dbctl/dbmemo.h"
 #include "app/dbctl/dbnavigator.h"
 #include "app/form1.h"
+#include "core/dialogs.h"
 
 namespace tw {
 

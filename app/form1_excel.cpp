@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <exception>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
-#include "app/excel/gridexcel.h"
 #include "app/form1.h"
-#include "app/grid/codegridmodel.h"
-#include "app/grid/shellsort.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/excel/gridexcel.h"
+#include "codetable/shellsort.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 
 namespace tw {
 

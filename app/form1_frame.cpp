@@ -20,8 +20,8 @@
 #include "app/dbctl/dbmemo.h"
 #include "app/dbctl/dbnavigator.h"
 #include "app/form1.h"
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw {
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/core/dialogs.h"
 #include "app/dbctl/dbedit.h"
 #include "app/form1.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "core/dialogs.h"
 
 namespace tw {
 

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/core/datetimetext.h"
 #include "app/dbctl/dbgrid.h"
 #include "app/form1.h"
 #include "app/inputhooks.h"
+#include "core/datetimetext.h"
 
 namespace tw {
 

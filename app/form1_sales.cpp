@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "app/core/datetimetext.h"
-#include "app/core/error.h"
-#include "app/core/formats.h"
 #include "app/dbctl/dbgrid.h"
 #include "app/form1.h"
 #include "app/inputhooks.h"
+#include "core/datetimetext.h"
+#include "core/error.h"
+#include "core/formats.h"
 
 namespace tw {
 

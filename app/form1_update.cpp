@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include "app/core/dialogs.h"
 #include "app/form1.h"
+#include "core/dialogs.h"
 #include "link/decode.h"
 #include "link/fiscal_days.h"
 #include "link/json_value.h"

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "app/grid/typedtext.h"
+#include "codetable/typedtext.h"
 
 namespace tw {
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QFile>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
 #include "app/dialogs_qt.h"
-#include "reports/form3.h"
+#include "app/reports/form3.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 
 // The skin lives in the app library's resources, which a static library must register by hand.
 static void initResources() {

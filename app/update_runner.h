@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/task.h"
+#include "core/task.h"
 
 namespace tw {
 

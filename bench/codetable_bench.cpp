@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QString>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "link/plu_batches.h"
 #include "link/plu_parse.h"
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "app/excel/gridexcel.h"
-#include "app/grid/codegridmodel.h"
-#include "app/grid/shellsort.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/excel/gridexcel.h"
+#include "codetable/shellsort.h"
 
 namespace {
 

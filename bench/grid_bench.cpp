@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "app/grid/clipboardtext.h"
-#include "app/grid/codegridmodel.h"
-#include "app/grid/codesort.h"
+#include "codetable/clipboardtext.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/codesort.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::link {
 

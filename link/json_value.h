@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::link {
 

@@ -3,7 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::link {
 

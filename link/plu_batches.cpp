@@ -1,6 +1,6 @@
 #include "link/plu_batches.h"
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "link/plu_item.h"
 
 namespace tw::link {

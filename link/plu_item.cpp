@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw::link {
 

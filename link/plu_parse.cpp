@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "link/plu_json.h"
 
 namespace tw::link {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/task.h"
+#include "core/task.h"
 
 namespace tw {
 class CodeGridModel;

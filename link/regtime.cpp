@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::link {
 

@@ -1,6 +1,6 @@
 #include "store/archive.h"
 
-#include "app/core/formats.h"
+#include "core/formats.h"
 
 namespace tw::store {
 

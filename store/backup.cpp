@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/archive.h"
 #include "store/sqlitefile.h"
 #include "store/zipfile.h"

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::store {
 

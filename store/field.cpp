@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "app/core/error.h"
-#include "app/core/formats.h"
+#include "core/error.h"
+#include "core/formats.h"
 #include "store/database.h"
 #include "store/query.h"
 

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/password.h"
 
 namespace tw::store {

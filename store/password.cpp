@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::store {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/database.h"
 #include "store/datasource.h"
 #include "store/sqltext.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/archive.h"
 #include "store/sqlitefile.h"
 #include "store/zipfile.h"

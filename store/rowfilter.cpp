@@ -1,6 +1,6 @@
 #include "rowfilter.h"
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/sqltext.h"
 
 namespace tw::store {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::store {
 

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 #include "dbgriddelegate.h"
 
 namespace tw::dbctl {

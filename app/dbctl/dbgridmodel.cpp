@@ -1,7 +1,7 @@
 #include "dbgridmodel.h"
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 
 namespace tw::dbctl {
 

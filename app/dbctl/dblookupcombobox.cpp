@@ -2,8 +2,8 @@
 
 #include <QSignalBlocker>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 
 namespace tw::dbctl {
 

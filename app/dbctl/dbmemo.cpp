@@ -3,8 +3,8 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include "app/core/dialogs.h"
-#include "app/core/error.h"
+#include "core/dialogs.h"
+#include "core/error.h"
 
 namespace tw::dbctl {
 

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw {
 

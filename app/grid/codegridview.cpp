@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/grid/clipboardtext.h"
 #include "app/grid/codegriddelegate.h"
-#include "app/grid/codegridmodel.h"
-#include "app/grid/keyrule.h"
-#include "app/grid/typedtext.h"
+#include "codetable/clipboardtext.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/keyrule.h"
+#include "codetable/typedtext.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 #include <QTableView>
 #include <functional>
 
-#include "app/grid/gridcoords.h"
+#include "codetable/gridcoords.h"
 
 class QInputMethodEvent;
 class QKeyEvent;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 
 namespace tw::test {

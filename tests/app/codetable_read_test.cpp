@@ -8,8 +8,8 @@
 #include <QThreadPool>
 
 #include "app/dbctl/dbedit.h"
-#include "app/grid/codegridmodel.h"
 #include "app/grid/codegridview.h"
+#include "codetable/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 #include "tests/fake/fake_register.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/dbctl/dbedit.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 #include "tests/fake/fake_register.h"
 

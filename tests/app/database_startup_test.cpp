@@ -6,7 +6,7 @@
 #include "app/dbctl/dbedit.h"
 #include "app/dbctl/dbgrid.h"
 #include "app/dbctl/dblookupcombobox.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "tests/app/app_fixture.h"
 
 namespace tw::test {

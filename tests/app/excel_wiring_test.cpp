@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QRandomGenerator>
 
-#include "app/excel/workbookread.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/excel/workbookread.h"
 #include "tests/app/app_fixture.h"
 #include "tests/excel/workbook_maker.h"
 #include "tests/grid/gridfill.h"

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/core/datetimetext.h"
 #include "app/dbctl/dbgrid.h"
+#include "core/datetimetext.h"
 #include "tests/app/app_fixture.h"
 
 namespace tw::test {

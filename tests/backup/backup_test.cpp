@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store/archive.h"
 #include "tests/backup/archive_fixture.h"
 #include "tests/support/testdb.h"

@@ -1,4 +1,4 @@
-#include "app/core/datetimetext.h"
+#include "core/datetimetext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/core/formats.h"
+#include "core/formats.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/oplog.h"
+#include "core/oplog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/excel/cellname.h"
+#include "codetable/excel/cellname.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 namespace {

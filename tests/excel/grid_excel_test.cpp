@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/core/error.h"
-#include "app/excel/gridexcel.h"
-#include "app/excel/workbookread.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/excel/gridexcel.h"
+#include "codetable/excel/workbookread.h"
+#include "core/error.h"
 #include "tests/excel/workbook_maker.h"
 #include "tests/grid/gridfill.h"
 

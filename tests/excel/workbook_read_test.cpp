@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/core/error.h"
-#include "app/excel/workbookread.h"
+#include "codetable/excel/workbookread.h"
+#include "core/error.h"
 #include "tests/excel/workbook_maker.h"
 
 namespace tw {

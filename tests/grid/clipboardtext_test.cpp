@@ -1,8 +1,8 @@
-#include "app/grid/clipboardtext.h"
+#include "codetable/clipboardtext.h"
 
 #include <gtest/gtest.h>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "tests/grid/gridfill.h"
 
 namespace tw {

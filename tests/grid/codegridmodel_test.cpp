@@ -1,12 +1,12 @@
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "app/grid/clipboardtext.h"
-#include "app/grid/codesort.h"
+#include "codetable/clipboardtext.h"
+#include "codetable/codesort.h"
 #include "tests/grid/gridfill.h"
 
 namespace tw {

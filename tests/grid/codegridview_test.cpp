@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/grid/codegridmodel.h"
-#include "app/grid/keyrule.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/keyrule.h"
 #include "tests/grid/gridfill.h"
 
 namespace tw {

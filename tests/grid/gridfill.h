@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <initializer_list>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw::test {
 

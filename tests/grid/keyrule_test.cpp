@@ -1,8 +1,8 @@
-#include "app/grid/keyrule.h"
+#include "codetable/keyrule.h"
 
 #include <gtest/gtest.h>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/grid/shellsort.h"
+#include "codetable/shellsort.h"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 #include <algorithm>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "tests/grid/gridfill.h"
 
 namespace tw {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw::link {
 namespace {

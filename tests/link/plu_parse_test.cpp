@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw::link {
 namespace {

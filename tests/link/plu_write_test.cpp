@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 #include "tests/fake/fake_register.h"
 #include "tests/fake/recording_host.h"
 

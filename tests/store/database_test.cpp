@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store_fixture.h"
 
 namespace tw::test {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store_fixture.h"
 #include "tests/support/form2_host.h"
 

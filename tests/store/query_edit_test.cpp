@@ -1,7 +1,7 @@
 // Edits written through to the table by its key, commands, sizes and transactions.
 #include <QSignalSpy>
 
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store_fixture.h"
 
 namespace tw::test {

@@ -1,6 +1,6 @@
 // Master links: parameters from the master's current row, and the in-memory pick of a linked
 // query whose text has no parameters.
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store_fixture.h"
 
 namespace tw::test {

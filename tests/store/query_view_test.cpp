@@ -1,5 +1,5 @@
 // Parameters, browsing, the client-side sort and the name filter.
-#include "app/core/error.h"
+#include "core/error.h"
 #include "store_fixture.h"
 
 namespace tw::test {

@@ -3,7 +3,7 @@
 #include <QQueue>
 #include <QStringList>
 
-#include "app/core/dialogs.h"
+#include "core/dialogs.h"
 
 namespace tw::test {
 

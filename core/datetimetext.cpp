@@ -1,6 +1,6 @@
 #include "datetimetext.h"
 
-#include "app/core/formats.h"
+#include "core/formats.h"
 
 namespace tw::formats {
 

@@ -3,11 +3,11 @@
 #include <QList>
 #include <QStringList>
 
-#include "app/core/error.h"
-#include "app/excel/cellname.h"
-#include "app/excel/workbookread.h"
-#include "app/excel/workbookwrite.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "codetable/excel/cellname.h"
+#include "codetable/excel/workbookread.h"
+#include "codetable/excel/workbookwrite.h"
+#include "core/error.h"
 
 namespace tw {
 

@@ -2,9 +2,9 @@
 
 #include <QXmlStreamReader>
 
-#include "app/core/error.h"
-#include "app/excel/sheettext.h"
-#include "app/excel/xlsxpackage.h"
+#include "codetable/excel/sheettext.h"
+#include "codetable/excel/xlsxpackage.h"
+#include "core/error.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 
 #include <QXmlStreamReader>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 

@@ -15,6 +15,8 @@ std::shared_ptr<Task> Task::start(std::function<void(const std::atomic_bool&)> b
   return task;
 }
 
-void Task::wait() { future_.waitForFinished(); }
+void Task::wait() {
+  future_.waitForFinished();
+}
 
 }  // namespace tw

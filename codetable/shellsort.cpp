@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/formats.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "core/formats.h"
 
 namespace tw {
 

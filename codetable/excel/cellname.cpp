@@ -1,6 +1,6 @@
 #include "cellname.h"
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 

@@ -9,7 +9,7 @@
 #include <QXmlStreamReader>
 #include <limits>
 
-#include "app/core/error.h"
+#include "core/error.h"
 
 namespace tw {
 

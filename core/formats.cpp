@@ -6,17 +6,25 @@
 
 namespace tw::formats {
 
-QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yy")); }
+QString shortDate(const QDate& date) {
+  return date.toString(QStringLiteral("dd-MM-yy"));
+}
 
-QString time(const QTime& t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+QString time(const QTime& t) {
+  return t.toString(QStringLiteral("hh:mm:ss"));
+}
 
-QString archiveTime(const QTime& t) { return t.toString(QStringLiteral("hh mm ss")); }
+QString archiveTime(const QTime& t) {
+  return t.toString(QStringLiteral("hh mm ss"));
+}
 
 QString dateTime(const QDateTime& value) {
   return shortDate(value.date()) + QLatin1Char(' ') + time(value.time());
 }
 
-QString dottedDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dottedDate(const QDate& date) {
+  return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QString plainNumber(double value) {
   if (value == 0) return QStringLiteral("0");

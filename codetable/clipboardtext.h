@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/grid/gridcoords.h"
+#include "codetable/gridcoords.h"
 
 namespace tw {
 

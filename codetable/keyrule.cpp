@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/formats.h"
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
+#include "core/formats.h"
 
 namespace tw {
 

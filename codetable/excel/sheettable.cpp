@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/error.h"
-#include "app/core/formats.h"
-#include "app/excel/cellname.h"
-#include "app/excel/sheettext.h"
+#include "codetable/excel/cellname.h"
+#include "codetable/excel/sheettext.h"
+#include "core/error.h"
+#include "core/formats.h"
 
 namespace tw {
 

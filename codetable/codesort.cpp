@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw {
 

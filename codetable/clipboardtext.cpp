@@ -1,6 +1,6 @@
 #include "clipboardtext.h"
 
-#include "app/grid/codegridmodel.h"
+#include "codetable/codegridmodel.h"
 
 namespace tw {
 

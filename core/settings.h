@@ -12,7 +12,7 @@ struct Settings {
   QString developerWebPage;  // opened by the help menu
   QString developerName;
   QString developerMail;
-  QByteArray passwordKey;    // protects the register passwords stored in the database
+  QByteArray passwordKey;  // protects the register passwords stored in the database
 
   // Reads path, adds what is missing with fresh values and writes it back. Throws tw::Error when
   // the file can be neither read nor written.

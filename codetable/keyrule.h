@@ -3,7 +3,7 @@
 #include <QChar>
 #include <optional>
 
-#include "app/grid/gridcoords.h"
+#include "codetable/gridcoords.h"
 
 namespace tw {
 

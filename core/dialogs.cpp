@@ -11,7 +11,9 @@ Dialogs* fallback = nullptr;
 
 // The widget implementation registers itself as the fallback; a program without widgets (a
 // library test) must install its own.
-void setFallbackDialogs(Dialogs* dialogs) { fallback = dialogs; }
+void setFallbackDialogs(Dialogs* dialogs) {
+  fallback = dialogs;
+}
 
 Dialogs& Dialogs::current() {
   if (installed) return *installed;
@@ -19,9 +21,13 @@ Dialogs& Dialogs::current() {
   throw Error(QStringLiteral("no dialogs installed"));
 }
 
-void Dialogs::install(Dialogs* dialogs) { installed = dialogs; }
+void Dialogs::install(Dialogs* dialogs) {
+  installed = dialogs;
+}
 
-QString applicationTitle() { return QStringLiteral("Tillwise"); }
+QString applicationTitle() {
+  return QStringLiteral("Tillwise");
+}
 
 void showDefaultError(const QString& errorText) {
   Dialogs::current().message(defaultErrorText(errorText), applicationTitle(), Dialogs::Icon::Error);

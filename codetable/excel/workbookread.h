@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/excel/sheettable.h"
+#include "codetable/excel/sheettable.h"
 
 namespace tw {
 

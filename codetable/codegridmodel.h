@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/grid/gridcoords.h"
+#include "codetable/gridcoords.h"
 
 namespace tw {
 
