@@ -9,7 +9,7 @@ packages=(
   libzip-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev lighttpd 7zip
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
