@@ -1,0 +1,76 @@
+#include "reports/export/pdfexport.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "core/error.h"
+#include "reports/export/pagerange.h"
+#include "reports/render/pagepainter.h"
+
+namespace tw::reports {
+
+namespace {
+
+constexpr int kResolution = 1200;
+
+QPageLayout layoutOf(const PreparedPage& page) {
+  const QSizeF mm = page.sizeMm;
+  const bool landscape = mm.width() > mm.height();
+  const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
+                       QPageSize::FuzzyMatch);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+ExportResult exportPdf(const PreparedReport& report, const QString& fileName,
+                       const ExportOptions& options) {
+  std::vector<int> pages;
+  try {
+    pages = pageRange(options.pageRange, int(report.pages.size()));
+  } catch (const Error& e) {
+    return ExportResult::failure(e.text());
+  }
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return ExportResult::failure(
+        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+
+  QPdfWriter writer(&file);
+  writer.setCreator(QStringLiteral("Tillwise"));
+  writer.setTitle(QStringLiteral("Tillwise"));
+  writer.setResolution(kResolution);
+  writer.setPageLayout(layoutOf(report.pages[size_t(pages.front())]));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    file.cancelWriting();
+    return ExportResult::failure(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+  }
+  PagePainter pagePainter(report);
+  pagePainter.setOpaquePictures(true);
+  const double scale = kResolution / 96.0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const PreparedPage& page = report.pages[size_t(pages[i])];
+    if (i > 0) {
+      writer.setPageLayout(layoutOf(page));
+      writer.newPage();
+    }
+    pagePainter.paint(painter, pages[i], scale);
+    if (options.progress && !options.progress(int(i) + 1, int(pages.size()))) {
+      painter.end();
+      file.cancelWriting();
+      return ExportResult::stopped();
+    }
+  }
+  painter.end();
+  if (!file.commit())
+    return ExportResult::failure(
+        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  return ExportResult::success();
+}
+
+}  // namespace tw::reports

@@ -1,0 +1,108 @@
+#include "reports/layout/textmetrics.h"
+
+#include <cmath>
+
+namespace tw::reports {
+
+namespace {
+constexpr int kLow = 0x500;
+}
+
+QFont fontOf(const ItemStyle& style) {
+  QFont font(style.family);
+  font.setPixelSize(std::max(1, int(std::lround(style.pixelSize))));
+  font.setBold(style.bold);
+  font.setItalic(style.italic);
+  font.setUnderline(style.underline);
+  font.setStrikeOut(style.strikeOut);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+TextMetrics::TextMetrics(const ItemStyle& style)
+    : font_(fontOf(style)),
+      metrics_(font_),
+      ascent_(metrics_.ascent()),
+      height_(metrics_.height()),
+      lineSpacing_(style.lineSpacing),
+      low_(kLow, -1.0f) {}
+
+double TextMetrics::advance(QChar c) const {
+  const char16_t u = c.unicode();
+  if (u < kLow) {
+    float& w = low_[u];
+    if (w < 0) w = float(metrics_.horizontalAdvance(c));
+    return w;
+  }
+  auto it = high_.constFind(u);
+  if (it != high_.constEnd()) return *it;
+  const double w = metrics_.horizontalAdvance(c);
+  high_.insert(u, w);
+  return w;
+}
+
+double TextMetrics::width(QStringView text) const {
+  double w = 0;
+  for (QChar c : text) w += advance(c);
+  return w;
+}
+
+double TextMetrics::textHeight(int lineCount) const {
+  if (lineCount <= 0) return 0;
+  return lineCount * lineHeight() - lineSpacing_;
+}
+
+QStringList TextMetrics::lines(const QString& text, double width, bool wordWrap) const {
+  QStringList out;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i <= n; ++i) {
+    if (i < n && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
+    const QStringView paragraph = QStringView(text).mid(start, i - start);
+    if (wordWrap)
+      wrapParagraph(paragraph, width, out);
+    else
+      out << paragraph.toString();
+    if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  return out;
+}
+
+void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) const {
+  if (width <= 0 || this->width(p) <= width) {
+    out << p.toString();
+    return;
+  }
+  qsizetype lineStart = 0;
+  double lineWidth = 0;
+  qsizetype lastBreak = -1;  // a blank where the line may end
+  for (qsizetype i = 0; i < p.size(); ++i) {
+    const QChar c = p[i];
+    const double w = advance(c);
+    if (c == QLatin1Char(' ')) {
+      lastBreak = i;
+      lineWidth += w;
+      continue;
+    }
+    if (lineWidth + w > width && i > lineStart) {
+      if (lastBreak > lineStart) {
+        out << p.mid(lineStart, lastBreak - lineStart).toString();
+        lineStart = lastBreak + 1;
+      } else {
+        out << p.mid(lineStart, i - lineStart).toString();
+        lineStart = i;
+      }
+      while (lineStart < p.size() && p[lineStart] == QLatin1Char(' ') && lineStart < i) ++lineStart;
+      lastBreak = -1;
+      lineWidth = this->width(p.mid(lineStart, i - lineStart));
+    }
+    lineWidth += w;
+  }
+  QStringView rest = p.mid(lineStart);
+  while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
+  out << rest.toString();
+}
+
+}  // namespace tw::reports
