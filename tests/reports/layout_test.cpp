@@ -57,7 +57,7 @@ TEST(Layout, PageCountInAStretchedTextNeedsTheSecondLayoutAndAgrees) {
   auto twoPasses =
       test::prepare(test::reportXml(rows + footer("StretchMode=\"smActualHeight\"")), {&ds});
   ASSERT_EQ(deferred->pages.size(), 2u);
-  EXPECT_EQ(test::allTexts(*deferred), test::allTexts(*twoPasses));
+  EXPECT_EQ(test::joined(test::allTexts(*deferred)), test::joined(test::allTexts(*twoPasses)));
   EXPECT_EQ(test::pageTexts(*twoPasses, 1).last(), QStringLiteral("2 / 2"));
 }
 
@@ -78,10 +78,10 @@ TEST(Layout, GroupsPrintHeadersAndFootersWithTheirSums) {
            memo("T", 0, 0, 300, 20,
                 "Total [SUM(<ds.\"amount\">,MasterData1)] max [MAX(<ds.\"amount\">)]", sum)));
   auto report = test::prepare(xml, {&ds});
-  EXPECT_EQ(
-      test::allTexts(*report),
-      (QStringList{"Group A", "1.5", "2.5", "A: 4.00 in 2.00", "Group B", "3", "B: 3.00 in 1.00",
-                   "Group C", "4", "5.25", "C: 9.25 in 2.00", "Total 16.25 max 5.25"}));
+  EXPECT_EQ(test::joined(test::allTexts(*report)),
+            test::joined(QStringList{"Group A", "1.5", "2.5", "A: 4.00 in 2.00", "Group B", "3",
+                                     "B: 3.00 in 1.00", "Group C", "4", "5.25", "C: 9.25 in 2.00",
+                                     "Total 16.25 max 5.25"}));
 }
 
 TEST(Layout, NestedGroupsCloseInnerToOuter) {
@@ -97,8 +97,9 @@ TEST(Layout, NestedGroupsCloseInnerToOuter) {
       band("TfrxGroupFooter", "InnerEnd", 70, 20, memo("IE", 0, 0, 100, 20, "[ds.\"b\"]>>")) +
       band("TfrxGroupFooter", "OuterEnd", 90, 20, memo("OE", 0, 0, 100, 20, "[ds.\"a\"]>")));
   auto report = test::prepare(xml, {&ds});
-  EXPECT_EQ(test::allTexts(*report), (QStringList{"<x", "<<1", "1/1", "2/2", "1>>", "<<2", "1/3",
-                                                  "2>>", "x>", "<y", "<<2", "1/4", "2>>", "y>"}));
+  EXPECT_EQ(test::joined(test::allTexts(*report)),
+            test::joined(QStringList{"<x", "<<1", "1/1", "2/2", "1>>", "<<2", "1/3", "2>>", "x>",
+                                     "<y", "<<2", "1/4", "2>>", "y>"}));
 }
 
 TEST(Layout, StretchedMemoPushesWhatFollows) {
@@ -216,7 +217,7 @@ TEST(Layout, EmptyDatasetPrintsNoDataBandsNorTheirHeaders) {
                       band("TfrxReportSummary", "RS", 110, 20,
                            memo("S", 0, 0, 200, 20, "total [SUM(<ds.\"n\">)]")));
   auto report = test::prepare(xml, {&ds});
-  EXPECT_EQ(test::allTexts(*report), (QStringList{"Title", "total 0"}));
+  EXPECT_EQ(test::joined(test::allTexts(*report)), test::joined(QStringList{"Title", "total 0"}));
 }
 
 }  // namespace

@@ -3,21 +3,18 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <ostream>
+#include <string>
 #include <vector>
 
 #include "reports/data/reportdataset.h"
 #include "reports/engine/reportengine.h"
 
-// Readable failures for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-  *os << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
-}
-
 namespace tw::test {
+
+// Texts as one readable string, for comparisons that print well when they fail.
+inline std::string joined(const QStringList& texts) {
+  return texts.join(QStringLiteral(" | ")).toStdString();
+}
 
 // Rows in memory as a report dataset.
 class ListDataset : public reports::ReportDataset {
