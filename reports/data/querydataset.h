@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "reports/data/reportdataset.h"
-
-namespace tw::store {
-class Field;
-class Query;
-}  // namespace tw::store
+// QPointer needs the whole class for query() below.
+#include "store/query.h"
 
 namespace tw::reports {
 
