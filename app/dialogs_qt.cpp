@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "app/reports/exportoptionsdialog.h"
+#include "app/reports/progresswindow.h"
 
 namespace tw {
 
@@ -44,7 +50,35 @@ QString QtDialogs::openFile(const FileRequest& r) {
 
 QString QtDialogs::saveFile(const FileRequest& r) {
   const QString start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+  const QFileDialog::Options options =
+      r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter,
+                                      nullptr, options);
+}
+
+bool QtDialogs::exportOptions(ExportRequest& request) {
+  ExportOptionsDialog dialog(request, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  request = dialog.choice();
+  return true;
+}
+
+std::unique_ptr<Dialogs::Progress> QtDialogs::progress(const QString& text, const QString& title,
+                                                       int maximum) {
+  return std::make_unique<ProgressWindow>(text, title, maximum, QApplication::activeWindow());
+}
+
+QStringList QtDialogs::printerNames() {
+  return QPrinterInfo::availablePrinterNames();
+}
+
+bool QtDialogs::print(QPrinter& printer, int pageCount) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setMinMax(1, qMax(1, pageCount));
+  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                    QAbstractPrintDialog::PrintCollateCopies |
+                    QAbstractPrintDialog::PrintShowPageSize);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void installQtDialogs() {

@@ -11,6 +11,11 @@ class QtDialogs : public Dialogs {
   bool confirm(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
   QString saveFile(const FileRequest& request) override;
+  bool exportOptions(ExportRequest& request) override;
+  std::unique_ptr<Progress> progress(const QString& text, const QString& title,
+                                     int maximum) override;
+  QStringList printerNames() override;
+  bool print(QPrinter& printer, int pageCount) override;
 };
 
 // Makes the widget dialogs the ones Dialogs::current() falls back to.

@@ -33,4 +33,14 @@ void showDefaultError(const QString& errorText) {
   Dialogs::current().message(defaultErrorText(errorText), applicationTitle(), Dialogs::Icon::Error);
 }
 
+void runHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Error& e) {
+    showDefaultError(e.text());
+  } catch (const std::exception& e) {
+    showDefaultError(QString::fromUtf8(e.what()));
+  }
+}
+
 }  // namespace tw

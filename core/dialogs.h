@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+class QPrinter;
 
 namespace tw {
 
@@ -16,6 +20,26 @@ class Dialogs {
     QString filter;    // e.g. "*.zip"
     QString fileName;  // proposed name
     QString title;
+    // The dialog asks before an existing file is replaced; off where the caller asks itself.
+    bool confirmOverwrite = true;
+  };
+
+  // An export's options dialog: what it shows and, once accepted, what the user chose.
+  struct ExportRequest {
+    QString format;  // "PDF", "RTF" or "XLS"
+    int pageCount = 0;
+    int currentPage = 1;     // from 1
+    QString pages;           // empty for all pages, else a list like "1,3-5"
+    bool openAfter = false;  // PDF: open the file once it is written
+  };
+
+  // A progress window with a cancel button for long work; it may show only once the work has
+  // taken a while.
+  class Progress {
+   public:
+    virtual ~Progress() = default;
+    // The steps done so far; false once the user asked to cancel.
+    virtual bool setValue(int done) = 0;
   };
 
   virtual ~Dialogs() = default;
@@ -27,6 +51,16 @@ class Dialogs {
   virtual QString openFile(const FileRequest& request) = 0;
   virtual QString saveFile(const FileRequest& request) = 0;
 
+  // False when the user cancelled; request then holds nothing new.
+  virtual bool exportOptions(ExportRequest& request) = 0;
+  virtual std::unique_ptr<Progress> progress(const QString& text, const QString& title,
+                                             int maximum) = 0;
+  // The installed printers; printing is impossible without one.
+  virtual QStringList printerNames() = 0;
+  // The print dialog for a report of pageCount pages, choosing the printer, the page range and
+  // the copies on printer; false when cancelled.
+  virtual bool print(QPrinter& printer, int pageCount) = 0;
+
   static Dialogs& current();
   // Takes no ownership; nullptr puts the program's own dialogs back.
   static void install(Dialogs* dialogs);
@@ -37,5 +71,8 @@ QString applicationTitle();
 
 // The framework's default error box for a failure no operation caught.
 void showDefaultError(const QString& errorText);
+
+// Runs an event handler; a failure it does not catch itself goes to the default error box.
+void runHandler(const std::function<void()>& handler);
 
 }  // namespace tw

@@ -34,7 +34,9 @@ TestDatabase::TestDatabase() {
   exec(schemaSql());
 }
 
-QString TestDatabase::path() const { return dir_.path() + QStringLiteral("/bazes/bazess.db"); }
+QString TestDatabase::path() const {
+  return dir_.path() + QStringLiteral("/bazes/bazess.db");
+}
 
 void TestDatabase::exec(const QString& sql) const {
   Handle h(path());
@@ -46,7 +48,9 @@ void TestDatabase::exec(const QString& sql) const {
   }
 }
 
-QString TestDatabase::scalar(const QString& sql) const { return scalarAt(path(), sql); }
+QString TestDatabase::scalar(const QString& sql) const {
+  return scalarAt(path(), sql);
+}
 
 QString scalarAt(const QString& path, const QString& sql) {
   Handle h(path);
