@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QFile>
 
 #include "app/dialogs_qt.h"
@@ -22,7 +23,16 @@ Program::Program(Environment env) {
   form2_ = std::make_unique<store::TForm2>(passwordKey);
   form1_->bindDataSources(*form2_);
   form2_->FormCreate(executableFolder, *form1_);
-  form3_ = std::make_unique<TForm3>();
+  ReportWindowHost host;
+  TForm1& f = *form1_;
+  host.DateTimePicker1 = f.DateTimePicker1;
+  host.DateTimePicker2 = f.DateTimePicker2;
+  host.dtp1 = f.dtp1;
+  host.dtp2 = f.dtp2;
+  host.today = [&f] { return f.environment().now().date(); };
+  host.openFile = [&f](const QString& path) { f.environment().openExternal(path); };
+  form3_ = std::make_unique<TForm3>(*form2_, std::move(host));
+  f.Form3 = form3_.get();
 }
 
 Program::~Program() {
