@@ -52,19 +52,14 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   connectSalesPage();
   connectOrderPages();
   connectJournal();
+  connectReports();
   FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const Error& e) {
-    showDefaultError(e.text());
-  } catch (const std::exception& e) {
-    showDefaultError(QString::fromUtf8(e.what()));
-  }
+  runHandler(handler);
 }
 
 void TForm1::onTriggered(QAction* action, void (TForm1::*handler)()) {

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
+#include "app/report_runner.h"
 #include "app/update_runner.h"
 #include "core/dialogs.h"
 #include "core/oplog.h"
@@ -42,6 +44,7 @@ class DBNavigator;
 
 class CodeGridModel;
 class CodeGridView;
+class TForm3;
 
 // What the main window needs from the world outside it; tests replace the parts that would start
 // processes, open files in other programs, or read the clock.
@@ -90,6 +93,8 @@ class TForm1 : public QMainWindow,
 
   // The database module, once created; the data-aware controls are bound to its data sources.
   store::TForm2* Form2 = nullptr;
+  // The report window, once created.
+  QPointer<TForm3> Form3;
   void bindDataSources(store::TForm2& form2);
   // store::Form2Host
   void setPickerKey(const QString& zn) override;
@@ -319,6 +324,15 @@ class TForm1 : public QMainWindow,
   void Button8Click();
   void Button1Click();
 
+  // --- The report menu -----------------------------------------------------------------------
+  void N23Click();
+  void N24Click();
+  void N25Click();
+  void N26Click();
+  void g3Click();
+  void N31Click();
+  void G2Click();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -344,6 +358,7 @@ class TForm1 : public QMainWindow,
   void connectSalesPage();
   void connectOrderPages();
   void connectJournal();
+  void connectReports();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void setEndPickers();
   // The start-up backup of the database into the day's archive.
@@ -363,11 +378,20 @@ class TForm1 : public QMainWindow,
   void holdRegister(bool hold);
   void endUpdate();
 
+  // The sales lines sorted by a column of the sales grid (when asked) and the receipt-line query
+  // over all lines.
+  void salesDataStep(bool sort, int sortColumn);
+  // A background launch: shows the report window with its indicator on, asks a superseded
+  // report's task to cancel, and fills the task slot with this report's.
+  void startReport(const QString& templateName);
+
   Environment env_;
   link::PluParseStop pluParseStop_;  // the last read's parse
   bool updateBusy_ = false;
   // Goes with the window: waits for a running update's task, whose steps are then skipped.
   UpdateRunner updateRunner_;
+  // Goes with the window: skips the report units not yet run and waits for their tasks.
+  ReportRunner reportRunner_;
 };
 
 }  // namespace tw

@@ -208,8 +208,6 @@ void TForm1::buildMenus() {
   N31 = item(N22, QStringLiteral("пользовательский"), "N31");
   N21->addMenu(N22);
   G2 = item(N21, QStringLiteral("Приказ 49"), "G2");
-  // The reports have no engine yet: their items stay visible but cannot be chosen.
-  for (QAction* report : {N23, N24, N25, N26, g3, N31, G2}) report->setEnabled(false);
   bar->addMenu(N21);
 
   N14 = menu(bar, QStringLiteral("Справка"), "N14");
