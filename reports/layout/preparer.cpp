@@ -108,8 +108,10 @@ bool Preparer::pass() {
 // ---------------------------------------------------------------- pages
 
 void Preparer::startPage(bool firstOfRun) {
+  const size_t lastItems = out_.pages.empty() ? 0 : out_.pages.back().items.size();
   out_.pages.emplace_back();
   PreparedPage& p = out_.pages.back();
+  p.items.reserve(lastItems + lastItems / 8);  // pages tend to hold alike
   p.sizeMm = cpage_->sizeMm;
   p.marginsMm = cpage_->marginsMm;
   p.paperSize = cpage_->paperSize;
@@ -447,12 +449,12 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         const TextMetrics& m = metrics(o.style);
         const bool rotated = st.rotation != 0;
         const double avail = (rotated ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-        item.text = m.wrap(text, avail, st.wordWrap);
-        const QStringList lines = splitLines(item.text);
         double widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, m.width(line));
+        item.text = m.wrap(text, avail, st.wordWrap, &widest);
+        int lines = 1;
+        for (QChar c : item.text) lines += isLineBreak(c);
         if (o.autoWidth && !rotated) item.rect.setWidth(widest + 2 * st.gapX);
-        const double need = m.textHeight(int(lines.size())) + 2 * st.gapY;
+        const double need = m.textHeight(lines) + 2 * st.gapY;
         if (band.stretched && !rotated && o.stretch == Object::Stretch::ActualHeight) {
           growth[i] = need - item.rect.height();
           item.rect.setHeight(need);

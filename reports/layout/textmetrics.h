@@ -38,13 +38,14 @@ class TextMetrics {
   // A text laid out in a width: its own line breaks become '\n'; with word wrap, a line that is
   // too long breaks at a blank (kSoftBreak in place of the blank) or, in a word wider than the
   // line, between characters (kWordBreak).
-  QString wrap(const QString& text, double width, bool wordWrap) const;
+  // widest, when asked, receives the width of the widest line.
+  QString wrap(const QString& text, double width, bool wordWrap, double* widest = nullptr) const;
   // The height a number of lines takes, without the style's gaps.
   double textHeight(int lineCount) const;
 
  private:
   double advance(QChar c) const;
-  void wrapParagraph(QStringView paragraph, double width, QString& out) const;
+  void wrapParagraph(QStringView paragraph, double width, QString& out, double& widest) const;
 
   QFont font_;
   QFontMetricsF metrics_;
