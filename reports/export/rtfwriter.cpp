@@ -37,7 +37,7 @@ QByteArray rtfText(QStringView text) {
     if (u == '\\' || u == '{' || u == '}') {
       out += '\\';
       out += char(u);
-    } else if (u == '\n') {
+    } else if (isLineBreak(c)) {
       out += "\\line ";
     } else if (u == '\t') {
       out += "\\tab ";
@@ -151,7 +151,7 @@ void RtfWriter::text(QByteArray& out, const PreparedItem& item) {
       out += "\\ql";
   }
   const TextMetrics& m = metrics(item.style);
-  const int lines = item.text.isEmpty() ? 1 : int(item.text.count(QLatin1Char('\n'))) + 1;
+  const int lines = int(splitLines(item.text).size());
   const double block = m.textHeight(lines);
   double before = s.gapY;
   if (s.vAlign == ItemStyle::Bottom)

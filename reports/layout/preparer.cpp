@@ -108,8 +108,10 @@ bool Preparer::pass() {
 // ---------------------------------------------------------------- pages
 
 void Preparer::startPage(bool firstOfRun) {
+  const size_t lastItems = out_.pages.empty() ? 0 : out_.pages.back().items.size();
   out_.pages.emplace_back();
   PreparedPage& p = out_.pages.back();
+  p.items.reserve(lastItems + lastItems / 8);  // pages tend to hold alike
   p.sizeMm = cpage_->sizeMm;
   p.marginsMm = cpage_->marginsMm;
   p.paperSize = cpage_->paperSize;
@@ -447,11 +449,12 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         const TextMetrics& m = metrics(o.style);
         const bool rotated = st.rotation != 0;
         const double avail = (rotated ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-        const QStringList lines = m.lines(text, avail, st.wordWrap);
         double widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, m.width(line));
+        item.text = m.wrap(text, avail, st.wordWrap, &widest);
+        int lines = 1;
+        for (QChar c : item.text) lines += isLineBreak(c);
         if (o.autoWidth && !rotated) item.rect.setWidth(widest + 2 * st.gapX);
-        const double need = m.textHeight(int(lines.size())) + 2 * st.gapY;
+        const double need = m.textHeight(lines) + 2 * st.gapY;
         if (band.stretched && !rotated && o.stretch == Object::Stretch::ActualHeight) {
           growth[i] = need - item.rect.height();
           item.rect.setHeight(need);
@@ -459,7 +462,6 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         const double boxHeight = rotated ? item.rect.width() : item.rect.height();
         if (need > boxHeight + 0.5 || (widest > avail + 0.5 && !o.autoWidth))
           item.flags |= PreparedItem::Clip;
-        item.text = lines.join(QLatin1Char('\n'));
         if (!text.isEmpty()) {
           if (typed.isNumber()) {
             item.valueKind = PreparedItem::ValueKind::Number;
@@ -594,7 +596,7 @@ void Preparer::fillDeferred() {
     const QString text = memoText(*d.object, &typed);
     const ItemStyle& st = out_.style(d.object->style);
     const double avail = (st.rotation ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-    item.text = metrics(d.object->style).lines(text, avail, st.wordWrap).join(QLatin1Char('\n'));
+    item.text = metrics(d.object->style).wrap(text, avail, st.wordWrap);
   }
   pageNumber_ = totalPages_;
 }

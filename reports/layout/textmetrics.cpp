@@ -1,5 +1,6 @@
 #include "reports/layout/textmetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw::reports {
@@ -53,26 +54,41 @@ double TextMetrics::textHeight(int lineCount) const {
   return lineCount * lineHeight() - lineSpacing_;
 }
 
-QStringList TextMetrics::lines(const QString& text, double width, bool wordWrap) const {
-  QStringList out;
+QString TextMetrics::wrap(const QString& text, double width, bool wordWrap, double* widest) const {
+  // Most texts are one line that fits: they come back as they are, sharing their data.
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    const double whole = (widest || (wordWrap && width > 0)) ? this->width(text) : 0;
+    if (!wordWrap || width <= 0 || whole <= width) {
+      if (widest) *widest = whole;
+      return text;
+    }
+  }
+  QString out;
+  double wide = 0;
   qsizetype start = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i <= n; ++i) {
     if (i < n && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
     const QStringView paragraph = QStringView(text).mid(start, i - start);
-    if (wordWrap)
-      wrapParagraph(paragraph, width, out);
-    else
-      out << paragraph.toString();
+    if (start > 0) out += QLatin1Char('\n');
+    if (wordWrap) {
+      wrapParagraph(paragraph, width, out, wide);
+    } else {
+      out += paragraph;
+      if (widest) wide = std::max(wide, this->width(paragraph));
+    }
     if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
     start = i + 1;
   }
+  if (widest) *widest = wide;
   return out;
 }
 
-void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) const {
-  if (width <= 0 || this->width(p) <= width) {
-    out << p.toString();
+void TextMetrics::wrapParagraph(QStringView p, double width, QString& out, double& widest) const {
+  const double whole = this->width(p);
+  if (width <= 0 || whole <= width) {
+    out += p;
+    widest = std::max(widest, whole);
     return;
   }
   qsizetype lineStart = 0;
@@ -88,13 +104,19 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) c
     }
     if (lineWidth + w > width && i > lineStart) {
       if (lastBreak > lineStart) {
-        out << p.mid(lineStart, lastBreak - lineStart).toString();
+        QStringView line = p.mid(lineStart, lastBreak - lineStart);
+        while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+        out += line;
+        widest = std::max(widest, this->width(line));
+        out += kSoftBreak;
         lineStart = lastBreak + 1;
       } else {
-        out << p.mid(lineStart, i - lineStart).toString();
+        out += p.mid(lineStart, i - lineStart);
+        widest = std::max(widest, this->width(p.mid(lineStart, i - lineStart)));
+        out += kWordBreak;
         lineStart = i;
       }
-      while (lineStart < p.size() && p[lineStart] == QLatin1Char(' ') && lineStart < i) ++lineStart;
+      while (lineStart < i && p[lineStart] == QLatin1Char(' ')) ++lineStart;
       lastBreak = -1;
       lineWidth = this->width(p.mid(lineStart, i - lineStart));
     }
@@ -102,7 +124,20 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) c
   }
   QStringView rest = p.mid(lineStart);
   while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
-  out << rest.toString();
+  out += rest;
+  widest = std::max(widest, this->width(rest));
+}
+
+QStringList splitLines(const QString& text) {
+  QStringList out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isLineBreak(text[i])) continue;
+    out << text.mid(start, i - start);
+    start = i + 1;
+  }
+  out << text.mid(start);
+  return out;
 }
 
 }  // namespace tw::reports

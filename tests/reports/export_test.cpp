@@ -13,8 +13,10 @@
 #include "reports/export/pdfexport.h"
 #include "reports/export/rtfexport.h"
 #include "reports/export/rtfwriter.h"
+#include "reports/export/xlsxexport.h"
 #include "tests/reports/propdata_maker.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/reports/sheet_reader.h"
 
 namespace tw::reports {
 namespace {
@@ -140,7 +142,8 @@ TEST_F(Sales, PageRangeChoosesThePages) {
 
 TEST_F(Sales, CancelledOrFailedExportLeavesNoFileBehind) {
   using Export = ExportResult (*)(const PreparedReport&, const QString&, const ExportOptions&);
-  const std::pair<const char*, Export> exports[] = {{"pdf", exportPdf}, {"rtf", exportRtf}};
+  const std::pair<const char*, Export> exports[] = {
+      {"pdf", exportPdf}, {"rtf", exportRtf}, {"xlsx", exportXlsx}};
   for (const auto& [kind, run] : exports) {
     // Cancelled on the second page: the file that stood there before stays as it was.
     const QString file = dir_.filePath(QStringLiteral("old.") + QLatin1String(kind));
@@ -171,7 +174,7 @@ TEST_F(Sales, CancelledOrFailedExportLeavesNoFileBehind) {
     EXPECT_TRUE(failed.error.contains(nowhere)) << failed.error.toStdString();
   }
   const QStringList left = QDir(dir_.path()).entryList(QDir::Files);
-  EXPECT_EQ(left, (QStringList{"old.pdf", "old.rtf"}));
+  EXPECT_EQ(left, (QStringList{"old.pdf", "old.rtf", "old.xlsx"}));
 }
 
 TEST_F(Sales, RtfHoldsTheTextsInPositionedFrames) {
@@ -208,6 +211,66 @@ TEST_F(Sales, RtfHoldsTheTextsInPositionedFrames) {
   const QString info = run(QStringLiteral("pdfinfo"), {pdf});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
       << info.toStdString();
+}
+
+TEST(XlsxExport, NumbersAndDatesAreTypedCellsOnAGridOfThePositions) {
+  std::vector<QVariantList> rows;
+  for (int i = 0; i < 60; ++i)
+    rows.push_back({QDateTime(QDate(2018, 7, 1 + i % 28), QTime(0, 0)), 1000.5 + i,
+                    QStringLiteral("_x0041_ строка %1").arg(i)});
+  test::ListDataset ds(QStringLiteral("ds"),
+                       {QStringLiteral("d"), QStringLiteral("sum"), QStringLiteral("name")}, rows);
+  const QByteArray xml = test::reportXml(
+      band("TfrxReportTitle", "RT", 0, 40,
+           memo("Title", 0, 0, 400, 24, "Отчёт по датам", "Font.Style=\"1\"")) +
+      band("TfrxPageHeader", "PH", 50, 20,
+           memo("H1", 0, 0, 100, 20, "Дата", "Frame.Typ=\"15\"") +
+               memo("H2", 100, 0, 150, 20, "Сумма", "Frame.Typ=\"15\"") +
+               memo("H3", 250, 0, 150, 20, "Название", "Frame.Typ=\"15\"")) +
+      band("TfrxMasterData", "MasterData1", 80, 18,
+           memo("D", 0, 0, 100, 18, "[ds.\"d\"]",
+                "DisplayFormat.Kind=\"fkDateTime\" DisplayFormat.FormatStr=\"dd.mm.yyyy\"") +
+               memo("S", 100, 0, 150, 18, "[ds.\"sum\"]",
+                    "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2n\"") +
+               memo("N", 250, 0, 150, 18, "[ds.\"name\"]"),
+           "DataSet=\"ds\""));
+  auto report = test::prepare(xml, {&ds});
+  ASSERT_EQ(report->pages.size(), 2u);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.xlsx"));
+  const ExportResult r = exportXlsx(*report, file);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  const test::SheetContent sheet = test::readSheetContent(file);
+
+  // Row 1 the title over all three columns, row 2 the gap under it, row 3 the header.
+  EXPECT_EQ(sheet.cells.at("A1").value, QStringLiteral("Отчёт по датам"));
+  EXPECT_TRUE(sheet.merged.contains(QStringLiteral("A1:C1")))
+      << sheet.merged.join(',').toStdString();
+  EXPECT_FALSE(sheet.rowsWithCells.contains(2));
+  EXPECT_NEAR(sheet.rowHeights.value(2), 16 * 0.75, 0.01);
+  EXPECT_EQ(sheet.cells.at("B3").value, QStringLiteral("Сумма"));
+
+  const auto& date = sheet.cells.at("A4");
+  EXPECT_EQ(date.type, QString());
+  EXPECT_EQ(date.value, QStringLiteral("43282"));  // 1 July 2018
+  EXPECT_EQ(date.format, QStringLiteral("dd.mm.yyyy"));
+  const auto& sum = sheet.cells.at("B4");
+  EXPECT_EQ(sum.type, QString());
+  EXPECT_EQ(sum.value, QStringLiteral("1000.5"));
+  EXPECT_EQ(sum.format, QStringLiteral("#,##0.00"));
+  const auto& name = sheet.cells.at("C4");
+  EXPECT_EQ(name.type, QStringLiteral("s"));
+  EXPECT_EQ(name.value, QStringLiteral("_x0041_ строка 0"));  // read back as written
+
+  // The second page starts after the first page's last row, with its own header.
+  ASSERT_EQ(sheet.breaks.size(), 1);
+  const int firstOfPage2 = sheet.breaks[0] + 1;
+  EXPECT_EQ(sheet.cells.at(QStringLiteral("B%1").arg(firstOfPage2)).value, QStringLiteral("Сумма"));
+  EXPECT_EQ(sheet.cells.at(QStringLiteral("B%1").arg(firstOfPage2 + 1)).type, QString());
+  EXPECT_EQ(sheet.cells.at(QStringLiteral("B%1").arg(firstOfPage2 - 1)).value,
+            QStringLiteral("%1").arg(1000.5 + firstOfPage2 - 5));
+  EXPECT_EQ(sheet.cells.at("B64").value,
+            QStringLiteral("1059.5"));  // title, gap, 2 headers, 60 rows
 }
 
 }  // namespace
