@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "tests/app/app_fixture.h"
@@ -23,7 +24,12 @@ TEST(Startup, LeavesTheFrameAndLogAsStartUpDefines) {
   ASSERT_GE(log.size(), 3);
   EXPECT_EQ(log[0], "");
   EXPECT_EQ(log[1], "запуск программы");
-  EXPECT_EQ(log[2].count("  "), 1) << log[2].toStdString();
+  // The regional short date, two blanks, the long time without a time zone: nothing more.
+  const QString date = QLocale::system().toString(now.date(), QLocale::ShortFormat);
+  EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(date) + "  0?9:04:07( AM)?$")
+                  .match(log[2])
+                  .hasMatch())
+      << log[2].toStdString();
   EXPECT_EQ(f.AppDir, QDir::currentPath());
   EXPECT_EQ(f.StartTime, now);
 
