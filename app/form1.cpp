@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QTableView>
 #include <QThread>
 #include <QUrl>
@@ -15,6 +16,7 @@
 
 #include "app/dbctl/dbgrid.h"
 #include "app/grid/codegridview.h"
+#include "app/windowplace.h"
 #include "codetable/codegridmodel.h"
 #include "core/datetimetext.h"
 #include "core/dialogs.h"
@@ -119,6 +121,15 @@ void TForm1::FormCreate() {
 void TForm1::BackupAtStart() {
   store::backupDatabase(AppDir, store::databasePath(AppDir), StartTime,
                         env_.settings.backupPassword);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    if (const QScreen* desktop = screen())
+      move(centredOnDesktop(desktop->availableGeometry(), frameGeometry().size()));
+  }
+  QMainWindow::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

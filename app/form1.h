@@ -321,6 +321,8 @@ class TForm1 : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first showing centres the window on the desktop.
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct JournalUpdateState;
@@ -366,6 +368,7 @@ class TForm1 : public QMainWindow,
   Environment env_;
   link::PluParseStop pluParseStop_;  // the last read's parse
   bool updateBusy_ = false;
+  bool placed_ = false;
   // Goes with the window: waits for a running update's task, whose steps are then skipped.
   UpdateRunner updateRunner_;
 };
