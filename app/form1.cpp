@@ -123,6 +123,12 @@ void TForm1::BackupAtStart() {
                         env_.settings.backupPassword);
 }
 
+QPoint TForm1::gridPopupPoint(const QWidget* grid, const QWidget* panel, const QPoint& pos,
+                              int right) const {
+  return centralWidget()->mapToGlobal(QPoint(0, 0)) + grid->mapTo(panel, QPoint(0, 0)) + pos +
+         QPoint(right, 80);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
