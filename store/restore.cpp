@@ -124,6 +124,11 @@ void unpackEntry(const ZipFile& zip, zip_uint64_t index, const QString& target,
       failWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
   }
   if (written < sizeof kSqliteMagic) failWith(refusal);
+  if (written != budget.declared)
+    failWith(QStringLiteral("%1: its %2 holds %3 bytes, not the %4 it declares")
+                 .arg(refusal, QLatin1String(kDatabaseFileName))
+                 .arg(written)
+                 .arg(budget.declared));
   // The checksum, and for AES the authentication code, are compared only once all is read.
   const int closed = zip_fclose(entry);
   if (closed != 0) {
