@@ -10,12 +10,14 @@ class QtDialogs : public Dialogs {
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
-  QString saveFile(const FileRequest& request) override;
   bool exportOptions(ExportRequest& request) override;
   std::unique_ptr<Progress> progress(const QString& text, const QString& title,
                                      int maximum) override;
   QStringList printerNames() override;
   bool print(QPrinter& printer, int pageCount) override;
+
+ protected:
+  QString chooseSaveFile(const FileRequest& request) override;
 };
 
 // Makes the widget dialogs the ones Dialogs::current() falls back to.

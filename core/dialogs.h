@@ -20,8 +20,8 @@ class Dialogs {
     QString filter;    // e.g. "*.zip"
     QString fileName;  // proposed name
     QString title;
-    // The dialog asks before an existing file is replaced; off where the caller asks itself.
-    bool confirmOverwrite = true;
+    // A save adds it to a chosen name without a suffix, as in "pdf".
+    QString defaultSuffix;
   };
 
   // An export's options dialog: what it shows and, once accepted, what the user chose.
@@ -49,7 +49,9 @@ class Dialogs {
   virtual bool confirm(const QString& text, const QString& title) = 0;
   // The chosen path, or an empty text when the user cancelled.
   virtual QString openFile(const FileRequest& request) = 0;
-  virtual QString saveFile(const FileRequest& request) = 0;
+  // The same for a file to write. A file that is already there is replaced only when the user
+  // says so (a question of this seam); "no" shows the dialog again.
+  QString saveFile(const FileRequest& request);
 
   // False when the user cancelled; request then holds nothing new.
   virtual bool exportOptions(ExportRequest& request) = 0;
@@ -64,6 +66,10 @@ class Dialogs {
   static Dialogs& current();
   // Takes no ownership; nullptr puts the program's own dialogs back.
   static void install(Dialogs* dialogs);
+
+ protected:
+  // The save dialog alone: it must not ask about replacing a file itself.
+  virtual QString chooseSaveFile(const FileRequest& request) = 0;
 };
 
 // The title of the default error box.

@@ -1,6 +1,5 @@
 // The report window's print and export commands. Each prepares the report again from the data as
 // it stands now, and each closes the window at its end, whatever happened.
-#include <QFileInfo>
 #include <QPrinter>
 
 #include "app/reports/form3.h"
@@ -100,17 +99,9 @@ void TForm3::exportAs(const QString& format) {
   file.filter = filter.fileFilter;
   // Every export proposes the day's name, without a folder.
   file.fileName = QStringLiteral("Отчёт (") + formats::shortDate(host_.today()) + QLatin1Char(')');
-  file.confirmOverwrite = false;  // asked below, the same way for every dialog
-  QString path = dialogs.saveFile(file);
+  file.defaultSuffix = filter.suffix;
+  const QString path = dialogs.saveFile(file);
   if (path.isEmpty()) return;
-  if (!path.endsWith(QLatin1Char('.') + filter.suffix, Qt::CaseInsensitive))
-    path += QLatin1Char('.') + filter.suffix;
-  // A file replaced unasked would be work lost.
-  if (QFileInfo::exists(path) &&
-      !dialogs.confirm(QStringLiteral("Файл \"%1\" уже существует. Заменить его?")
-                           .arg(QFileInfo(path).fileName()),
-                       windowTitle()))
-    return;
 
   int total = 0;
   try {

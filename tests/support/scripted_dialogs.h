@@ -23,7 +23,6 @@ class ScriptedDialogs : public Dialogs {
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
-  QString saveFile(const FileRequest& request) override;
   bool exportOptions(ExportRequest& request) override;
   std::unique_ptr<Progress> progress(const QString& text, const QString& title,
                                      int maximum) override;
@@ -65,6 +64,9 @@ class ScriptedDialogs : public Dialogs {
   QList<int> progressValues;  // every step reported, over all progress windows
 
   QStringList texts() const;
+
+ protected:
+  QString chooseSaveFile(const FileRequest& request) override;
 };
 
 }  // namespace tw::test

@@ -226,16 +226,17 @@ TEST_F(ReportWindowTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
     old.write("old");
     old.close();
-    // Chosen without its extension: the filter's is added, and that file exists.
+    // Chosen without its extension: the filter's is added, and that file is there.
     app.dialogs.fileAnswers.enqueue(app.path(QStringLiteral("kept")));
     app.dialogs.confirmAnswers.enqueue(replace);
     w().Button2->click();
-    EXPECT_EQ(app.dialogs.questions.last(),
-              QStringLiteral("Файл \"kept.rtf\" уже существует. Заменить его?"));
+    ASSERT_FALSE(app.dialogs.questions.isEmpty());
+    EXPECT_TRUE(app.dialogs.questions.last().contains(QStringLiteral("kept.rtf")));
     EXPECT_EQ(fileBytes(target) == "old", !replace) << replace;
     if (replace) {
       EXPECT_TRUE(fileBytes(target).startsWith("{\\rtf1"));
     }
+    EXPECT_FALSE(w().isVisible());
   }
 }
 
