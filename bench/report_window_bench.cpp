@@ -30,7 +30,7 @@ class NoDialogs : public tw::Dialogs {
   }
   bool confirm(const QString&, const QString&) override { return false; }
   QString openFile(const FileRequest&) override { return {}; }
-  QString saveFile(const FileRequest&) override { return {}; }
+  QString chooseSaveFile(const FileRequest&) override { return {}; }
   bool exportOptions(ExportRequest&) override { return false; }
   std::unique_ptr<Progress> progress(const QString&, const QString&, int) override {
     return nullptr;

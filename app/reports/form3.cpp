@@ -46,6 +46,8 @@ TForm3::TForm3(store::TForm2& form2, ReportWindowHost host, QWidget* parent)
       host_(std::move(host)) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Отчёт"));
+  // The program ends with its main window, also while this one is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "reports/export/pagerange.h"
 #include "reports/export/pdfexport.h"
 #include "reports/export/rtfexport.h"
+#include "reports/export/xlsxexport.h"
 
 namespace tw {
 
@@ -41,6 +42,9 @@ const Filter& filterOf(const QString& format) {
        &reports::exportPdf},
       {QStringLiteral("RTF"), QStringLiteral("RTF (*.rtf)"), QStringLiteral("rtf"),
        &reports::exportRtf},
+      // A workbook of our own writing: no spreadsheet program is needed.
+      {QStringLiteral("XLS"), QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"),
+       &reports::exportXlsx},
   };
   for (const Filter& f : filters)
     if (f.format == format) return f;

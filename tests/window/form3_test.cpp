@@ -2,15 +2,18 @@
 // broken template does.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/reports/busyindicator.h"
 #include "app/reports/reportpreview.h"
+#include "codetable/excel/workbookread.h"
 #include "tests/window/window_fixture.h"
 
 namespace tw::test {
@@ -128,6 +131,22 @@ TEST_F(ReportWindowTest, AnExportHoldsTheSalesSelectionAsItIsNow) {
   EXPECT_TRUE(text.contains(QStringLiteral("Sales Сыр Масло"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Хлеб")));
   EXPECT_EQ(previewTexts(w()), (QStringList{"Sales", "Сыр", "Масло"}));
+}
+
+TEST_F(ReportWindowTest, XlsWritesAWorkbookWithTheNumbersAsNumbers) {
+  app.writeTemplate(QStringLiteral("RepFull.fr3"),
+                    listingTemplate(QStringLiteral("Sales"), QStringLiteral("frxDBDataset1"),
+                                    QStringLiteral("sum_pr")));
+  f().N23->trigger();
+  app.finishTask();
+  app.dialogs.fileAnswers.enqueue(app.path(QStringLiteral("sales")));
+  w().Button4->click();
+  EXPECT_EQ(app.dialogs.fileRequests.last().filter, QStringLiteral("Excel (*.xlsx)"));
+  const SheetTable sheet = readFirstWorksheet(app.path(QStringLiteral("sales.xlsx")));
+  QStringList texts;
+  for (const SheetTable::Cell& cell : sheet.cells) texts << cell.text;
+  EXPECT_EQ(texts, (QStringList{"Sales", "5.5", "20", "3", "40"}));
+  EXPECT_FALSE(w().isVisible());
 }
 
 TEST_F(ReportWindowTest, EveryExportProposesTheDaysNameWithoutAFolder) {
@@ -338,6 +357,22 @@ TEST_F(ReportWindowTest, ADamagedTemplateIsAnErrorOnTheUiThreadAndQuietInTheBack
   app.finishTask();
   EXPECT_EQ(app.dialogs.messages.size(), 1);
   EXPECT_TRUE(w().ActivityIndicator1->animate());
+}
+
+TEST_F(ReportWindowTest, TheProgramEndsWithItsMainWindowEvenWhileTheReportWindowIsOpen) {
+  // The signal comes from the running message loop only.
+  int lastClosed = 0;
+  QObject listening;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &listening, [&] { ++lastClosed; });
+  QTimer::singleShot(0, &listening, [&] {
+    f().show();
+    w().showWindow();
+    f().close();
+    // exit, not quit: quit would close the report window as well.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  });
+  qApp->exec();
+  EXPECT_EQ(lastClosed, 1);
 }
 
 }  // namespace
