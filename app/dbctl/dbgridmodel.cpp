@@ -23,15 +23,17 @@ void DBGridModel::setDataSource(store::DataSource* source) {
                  << connect(query_, &Query::rowAboutToBeInserted, this,
                             [this](int row) { beginInsertRows({}, row, row); })
                  << connect(query_, &Query::rowInserted, this,
-                            [this] {
+                            [this](int row) {
                               ++rows_;
+                              if (row <= marked_) ++marked_;
                               endInsertRows();
                             })
                  << connect(query_, &Query::rowAboutToBeRemoved, this,
                             [this](int row) { beginRemoveRows({}, row, row); })
                  << connect(query_, &Query::rowRemoved, this,
-                            [this] {
+                            [this](int row) {
                               --rows_;
+                              if (row < marked_) --marked_;
                               endRemoveRows();
                             })
                  << connect(query_, &Query::rowChanged, this,
@@ -66,6 +68,7 @@ void DBGridModel::setReadOnly(bool readOnly) {
 void DBGridModel::reset() {
   beginResetModel();
   rows_ = query_ ? query_->recordCount() : 0;
+  marked_ = query_ ? query_->recNo() : -1;
   rebuildColumns();
   endResetModel();
 }
@@ -86,7 +89,12 @@ void DBGridModel::rebuildColumns() {
 }
 
 void DBGridModel::indicatorChanged() {
-  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+  // Only the rows that lose and gain the mark change. A signal over every row costs the view a
+  // pass over all its rows each time, and a report moves its query through every row.
+  const int now = query_ ? query_->recNo() : -1;
+  for (const int row : {marked_, now})
+    if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+  marked_ = now;
 }
 
 store::Field* DBGridModel::fieldOf(int column) const {

@@ -67,6 +67,7 @@ class DBGridModel : public QAbstractTableModel {
   std::vector<store::Field*> fields_;  // per shown column
   bool readOnly_ = false;
   int rows_ = 0;
+  int marked_ = -1;  // the row whose title shows the indicator
 };
 
 }  // namespace tw::dbctl
