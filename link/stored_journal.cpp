@@ -22,7 +22,7 @@ StoredJournal storedJournal(store::Database& db, const QString& zn) {
     return q.isEmpty() ? 0 : qint32(q.field(0).asInteger());
   };
   StoredJournal s;
-  s.highestDay = number(QStringLiteral("SELECT max(z) AS n FROM tb_ch WHERE zn=:zn"));
+  s.highestDay = number(QStringLiteral("SELECT z FROM tb_ch WHERE zn=:zn ORDER BY z DESC LIMIT 1"));
   if (s.highestDay > 0)
     s.highestDayClosed =
         number(QStringLiteral("SELECT count(*) AS n FROM tb_ch WHERE zn=:zn AND z=:z AND "
@@ -33,7 +33,8 @@ StoredJournal storedJournal(store::Database& db, const QString& zn) {
       QStringLiteral("SELECT di_chek FROM tb_ch WHERE zn=:zn AND (type_ch IS NULL OR type_ch NOT "
                      "IN ") +
       kDayEnds + QStringLiteral(") ORDER BY di_chek DESC LIMIT 1"));
-  s.highestFiscalDay = number(QStringLiteral("SELECT max(z) AS n FROM tb_z WHERE zn=:zn"));
+  s.highestFiscalDay =
+      number(QStringLiteral("SELECT z FROM tb_z WHERE zn=:zn ORDER BY z DESC LIMIT 1"));
   return s;
 }
 
