@@ -7,6 +7,7 @@
 #include "app/dbctl/dbgrid.h"
 #include "app/form1.h"
 #include "app/inputhooks.h"
+#include "app/period_params.h"
 #include "core/datetimetext.h"
 #include "store/namecollation.h"
 
@@ -95,12 +96,7 @@ void TForm1::Button6Click() {
                           "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn  and T1.data_pr "
                           "BETWEEN  :datN and :datK group by T2.name_pr,T2.type,T2.kf ") +
            QStringLiteral(" ORDER BY  T2.type COLLATE NAMES ASC, T2.name_pr COLLATE NAMES ASC"));
-  store::Param& datN = q.paramByName(QStringLiteral("datN"));
-  store::Param& datK = q.paramByName(QStringLiteral("datK"));
-  datN.setType(store::Param::Type::DateTime);
-  datK.setType(store::Param::Type::DateTime);
-  datN.setValue(start);
-  datK.setValue(end);
+  setPeriodParams(q, start, end);
   q.open();
 }
 

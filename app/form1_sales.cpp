@@ -9,6 +9,7 @@
 #include "app/dbctl/dbgrid.h"
 #include "app/form1.h"
 #include "app/inputhooks.h"
+#include "app/period_params.h"
 #include "core/datetimetext.h"
 #include "core/error.h"
 #include "core/formats.h"
@@ -76,12 +77,7 @@ void TForm1::Button4Click() {
       first.setValue(codeOf(edt3));
       second.setValue(codeOf(edt4));
     }
-    store::Param& datN = q.paramByName(QStringLiteral("datN"));
-    store::Param& datK = q.paramByName(QStringLiteral("datK"));
-    datN.setType(P::DateTime);
-    datK.setType(P::DateTime);
-    datN.setValue(start);
-    datK.setValue(end);
+    setPeriodParams(q, start, end);
     q.open();
   } catch (const std::exception&) {
   }

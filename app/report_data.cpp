@@ -1,6 +1,7 @@
 #include "app/report_data.h"
 
 #include "app/dbctl/dbgrid.h"
+#include "app/period_params.h"
 #include "store/query.h"
 
 namespace tw {
@@ -19,13 +20,7 @@ void openReceiptsOfPeriod(store::Query& ch, const QDateTime& start, const QDateT
   ch.close();
   ch.setSQL(QStringLiteral("select * from tb_ch  where  data_ch BETWEEN  :datN and :datK ") +
             QStringLiteral(" AND zn=:zn"));
-  using P = store::Param::Type;
-  store::Param& datN = ch.paramByName(QStringLiteral("datN"));
-  store::Param& datK = ch.paramByName(QStringLiteral("datK"));
-  datN.setType(P::DateTime);
-  datK.setType(P::DateTime);
-  datN.setValue(start);
-  datK.setValue(end);
+  setPeriodParams(ch, start, end);
   ch.open();
 }
 
