@@ -35,6 +35,18 @@ bool QtDialogs::confirm(const QString& text, const QString& title) {
   return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title) {
+  switch (QMessageBox::question(QApplication::activeWindow(), title, text,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 QString QtDialogs::openFile(const FileRequest& r) {
   QString start = r.folder;
   if (!r.fileName.isEmpty() && !r.fileName.contains(QLatin1Char('*')))

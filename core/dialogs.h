@@ -10,6 +10,7 @@ namespace tw {
 class Dialogs {
  public:
   enum class Icon { None, Information, Warning, Error };
+  enum class Answer { Yes, No, Cancel };
 
   struct FileRequest {
     QString folder;    // initial folder
@@ -23,6 +24,10 @@ class Dialogs {
   virtual void message(const QString& text, const QString& title, Icon icon) = 0;
   // A modal yes/no question; true for yes.
   virtual bool confirm(const QString& text, const QString& title) = 0;
+  // A modal yes/no/cancel question. Dialogs without a cancel button answer through confirm().
+  virtual Answer ask(const QString& text, const QString& title) {
+    return confirm(text, title) ? Answer::Yes : Answer::No;
+  }
   // The chosen path, or an empty text when the user cancelled.
   virtual QString openFile(const FileRequest& request) = 0;
   virtual QString saveFile(const FileRequest& request) = 0;
