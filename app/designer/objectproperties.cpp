@@ -409,6 +409,12 @@ void ObjectProperties::refresh() {
 
   const reports::ItemStyle look = style::effective(o);
   if (memo) {
+    QStringList variables, dataBands;
+    for (const auto& v : document_->report().variables()) variables << v.first;
+    for (const auto& page : document_->report().pages())
+      for (const auto& band : page.bands())
+        if (reports::isDataBand(band.kind())) dataBands << band.name();
+    text_->setReportNames(variables, dataBands);
     text_->setText(o.text());
     panel::setEditText(fontName_, look.family);
     {

@@ -35,6 +35,7 @@ class PreviewDialog : public QDialog {
   explicit PreviewDialog(std::shared_ptr<const reports::PreparedReport> report,
                          QWidget* parent = nullptr);
   int pageCount() const;
+  const reports::PreparedReport& report() const { return *report_; }
   PreviewPages* pages() const { return pages_; }
 
  private:
