@@ -54,7 +54,8 @@ struct PreparedItem {
   int extra = -1;
   // Lines run from the top-left to the bottom-right corner; the rectangle may be inverted.
   QRectF rect;
-  // A text's lines as laid out, joined by '\n'.
+  // A text as laid out: its lines joined by '\n' and by the soft breaks of word wrap (see
+  // splitLines in textmetrics.h).
   QString text;
   double number = 0;
 };

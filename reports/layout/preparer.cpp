@@ -447,7 +447,8 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         const TextMetrics& m = metrics(o.style);
         const bool rotated = st.rotation != 0;
         const double avail = (rotated ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-        const QStringList lines = m.lines(text, avail, st.wordWrap);
+        item.text = m.wrap(text, avail, st.wordWrap);
+        const QStringList lines = splitLines(item.text);
         double widest = 0;
         for (const QString& line : lines) widest = std::max(widest, m.width(line));
         if (o.autoWidth && !rotated) item.rect.setWidth(widest + 2 * st.gapX);
@@ -459,7 +460,6 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         const double boxHeight = rotated ? item.rect.width() : item.rect.height();
         if (need > boxHeight + 0.5 || (widest > avail + 0.5 && !o.autoWidth))
           item.flags |= PreparedItem::Clip;
-        item.text = lines.join(QLatin1Char('\n'));
         if (!text.isEmpty()) {
           if (typed.isNumber()) {
             item.valueKind = PreparedItem::ValueKind::Number;
@@ -594,7 +594,7 @@ void Preparer::fillDeferred() {
     const QString text = memoText(*d.object, &typed);
     const ItemStyle& st = out_.style(d.object->style);
     const double avail = (st.rotation ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-    item.text = metrics(d.object->style).lines(text, avail, st.wordWrap).join(QLatin1Char('\n'));
+    item.text = metrics(d.object->style).wrap(text, avail, st.wordWrap);
   }
   pageNumber_ = totalPages_;
 }

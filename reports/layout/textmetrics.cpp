@@ -53,26 +53,27 @@ double TextMetrics::textHeight(int lineCount) const {
   return lineCount * lineHeight() - lineSpacing_;
 }
 
-QStringList TextMetrics::lines(const QString& text, double width, bool wordWrap) const {
-  QStringList out;
+QString TextMetrics::wrap(const QString& text, double width, bool wordWrap) const {
+  QString out;
   qsizetype start = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i <= n; ++i) {
     if (i < n && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
     const QStringView paragraph = QStringView(text).mid(start, i - start);
+    if (start > 0) out += QLatin1Char('\n');
     if (wordWrap)
       wrapParagraph(paragraph, width, out);
     else
-      out << paragraph.toString();
+      out += paragraph;
     if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
     start = i + 1;
   }
   return out;
 }
 
-void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) const {
+void TextMetrics::wrapParagraph(QStringView p, double width, QString& out) const {
   if (width <= 0 || this->width(p) <= width) {
-    out << p.toString();
+    out += p;
     return;
   }
   qsizetype lineStart = 0;
@@ -88,13 +89,17 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) c
     }
     if (lineWidth + w > width && i > lineStart) {
       if (lastBreak > lineStart) {
-        out << p.mid(lineStart, lastBreak - lineStart).toString();
+        QStringView line = p.mid(lineStart, lastBreak - lineStart);
+        while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+        out += line;
+        out += kSoftBreak;
         lineStart = lastBreak + 1;
       } else {
-        out << p.mid(lineStart, i - lineStart).toString();
+        out += p.mid(lineStart, i - lineStart);
+        out += kWordBreak;
         lineStart = i;
       }
-      while (lineStart < p.size() && p[lineStart] == QLatin1Char(' ') && lineStart < i) ++lineStart;
+      while (lineStart < i && p[lineStart] == QLatin1Char(' ')) ++lineStart;
       lastBreak = -1;
       lineWidth = this->width(p.mid(lineStart, i - lineStart));
     }
@@ -102,7 +107,19 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QStringList& out) c
   }
   QStringView rest = p.mid(lineStart);
   while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
-  out << rest.toString();
+  out += rest;
+}
+
+QStringList splitLines(const QString& text) {
+  QStringList out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isLineBreak(text[i])) continue;
+    out << text.mid(start, i - start);
+    start = i + 1;
+  }
+  out << text.mid(start);
+  return out;
 }
 
 }  // namespace tw::reports

@@ -10,6 +10,16 @@
 
 namespace tw::reports {
 
+// Line breaks of laid-out text besides '\n': where word wrap broke a line at a blank, and where it
+// broke a word. A spreadsheet cell, which wraps by itself, reads them as a blank and as nothing.
+inline constexpr QChar kSoftBreak = QChar(0x2028);
+inline constexpr QChar kWordBreak = QChar(0x2029);
+inline bool isLineBreak(QChar c) {
+  return c == QLatin1Char('\n') || c == kSoftBreak || c == kWordBreak;
+}
+// The lines of laid-out text.
+QStringList splitLines(const QString& text);
+
 // The font of a style, in pixels at 96 dpi, unhinted and without kerning so that a text measures
 // the same at every scale and on every device.
 QFont fontOf(const ItemStyle& style);
@@ -25,15 +35,16 @@ class TextMetrics {
   // From one line's top to the next one's.
   double lineHeight() const { return height_ + lineSpacing_; }
   double width(QStringView text) const;
-  // The lines of a text in a width: at its line breaks and, with word wrap, between words (a
-  // word wider than the line is broken between characters).
-  QStringList lines(const QString& text, double width, bool wordWrap) const;
+  // A text laid out in a width: its own line breaks become '\n'; with word wrap, a line that is
+  // too long breaks at a blank (kSoftBreak in place of the blank) or, in a word wider than the
+  // line, between characters (kWordBreak).
+  QString wrap(const QString& text, double width, bool wordWrap) const;
   // The height a number of lines takes, without the style's gaps.
   double textHeight(int lineCount) const;
 
  private:
   double advance(QChar c) const;
-  void wrapParagraph(QStringView paragraph, double width, QStringList& out) const;
+  void wrapParagraph(QStringView paragraph, double width, QString& out) const;
 
   QFont font_;
   QFontMetricsF metrics_;

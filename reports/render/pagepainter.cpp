@@ -77,7 +77,7 @@ void PagePainter::paintText(QPainter& painter, const PreparedItem& item) {
     box = QRectF(-box.height() / 2, -box.width() / 2, box.height(), box.width());
   }
 
-  const QStringList lines = item.text.split(QLatin1Char('\n'));
+  const QStringList lines = splitLines(item.text);
   const double block = m.textHeight(int(lines.size()));
   double y = box.top() + s.gapY;
   if (s.vAlign == ItemStyle::Bottom)

@@ -1,6 +1,7 @@
 // Laying templates out into pages.
 #include <gtest/gtest.h>
 
+#include "reports/layout/textmetrics.h"
 #include "reports/template/units.h"
 #include "tests/reports/report_fixture.h"
 
@@ -123,7 +124,7 @@ TEST(Layout, StretchedMemoPushesWhatFollows) {
   for (const PreparedItem& item : page.items)
     if (item.text.startsWith(QLatin1String("a rather"))) longText = &item;
   ASSERT_NE(longText, nullptr);
-  const int lines = int(longText->text.count(QLatin1Char('\n'))) + 1;
+  const int lines = int(splitLines(longText->text).size());
   EXPECT_GE(lines, 4);
   EXPECT_GT(longText->rect.height(), 20 * 3);
   // The band grew by what the memo grew: the footer starts right below the second row.
