@@ -89,9 +89,8 @@ void paintObjects(QPainter& painter, const std::vector<std::pair<TemplateObject,
         item.kind = PreparedItem::Kind::Text;
         item.flags = PreparedItem::Clip;
         item.text =
-            m->lines(QString(designText(o)).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                     std::max(0.0, rect.width() - 2 * s.gapX), s.wordWrap)
-                .join(QLatin1Char('\n'));
+            m->wrap(QString(designText(o)).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    std::max(0.0, rect.width() - 2 * s.gapX), s.wordWrap);
         if (s.frame == 0) outlines.push_back(rect);
         break;
       }

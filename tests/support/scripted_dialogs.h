@@ -24,7 +24,6 @@ class ScriptedDialogs : public Dialogs {
   bool confirm(const QString& text, const QString& title) override;
   Answer ask(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
-  QString saveFile(const FileRequest& request) override;
 
   // Answers for the next questions and file dialogs, in order. An unscripted question answers no,
   // an unscripted yes/no/cancel question cancels, an unscripted file dialog is cancelled.
@@ -37,6 +36,9 @@ class ScriptedDialogs : public Dialogs {
   QStringList questions;
 
   QStringList texts() const;
+
+ protected:
+  QString chooseSaveFile(const FileRequest& request) override;
 };
 
 }  // namespace tw::test
