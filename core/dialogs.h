@@ -17,6 +17,7 @@ class Dialogs {
     QString filter;    // e.g. "*.zip"
     QString fileName;  // proposed name
     QString title;
+    QString defaultSuffix;  // for a save: added to a name given without one, e.g. "fr3"
   };
 
   virtual ~Dialogs() = default;

@@ -459,10 +459,9 @@ bool DesignerWindow::saveAs() {
   }
   request.filter = QStringLiteral("Отчёты (*.%1)").arg(kExtension);
   request.title = QStringLiteral("Сохранить отчёт как");
-  QString path = Dialogs::current().saveFile(request);
-  if (path.isEmpty()) return false;
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kExtension;
-  return writeTo(path);
+  request.defaultSuffix = kExtension;
+  const QString path = Dialogs::current().saveFile(request);
+  return !path.isEmpty() && writeTo(path);
 }
 
 QDialog* DesignerWindow::preview(bool modal) {

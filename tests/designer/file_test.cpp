@@ -132,6 +132,22 @@ TEST_F(Files, SaveAsWritesAnotherFileAndKeepsTheFirst) {
   EXPECT_EQ(report.fileName(), dir.filePath("copy.fr3"));
 }
 
+TEST_F(Files, SaveAsOverAnotherReportAsksFirstAlsoWhenTheExtensionWasNotTyped) {
+  open("layout.fr3");
+  QFile other(dir.filePath("other.fr3"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("earlier work");
+  other.close();
+  editSomething();
+  dialogs.fileAnswers.enqueue(dir.filePath("other"));
+  dialogs.confirmAnswers.enqueue(false);  // no: the dialog comes again and is cancelled
+  EXPECT_FALSE(window->saveAs());
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("other.fr3")));
+  EXPECT_EQ(readFile(dir.filePath("other.fr3")), "earlier work");
+  EXPECT_TRUE(window->isWindowModified());
+}
+
 TEST_F(Files, ClosingWithChangesAsks) {
   struct Case {
     const char* what;
