@@ -24,6 +24,7 @@
 #include "app/designer/picturefile.h"
 #include "app/designer/selection.h"
 #include "app/designer/styleedit.h"
+#include "app/designer/windowdatasets.h"
 #include "core/dialogs.h"
 #include "core/error.h"
 #include "reports/template/units.h"
@@ -100,7 +101,12 @@ void ObjectProperties::build() {
             if (text != fieldExpression(dataset, field)) o.removeProperty(u"DataField");
           }
         },
-        QStringLiteral("text:") + selection_->objects().join(QLatin1Char('\n')));
+        QStringLiteral("text:") + selection_->objects().join(QLatin1Char('\n')),
+        [&](reports::ReportTemplate& r) {
+          // The report lists every dataset its texts read.
+          for (const WindowDataset& d : windowDatasets())
+            if (text.contains(d.name + QLatin1Char('.'))) useDataset(r, d.name);
+        });
   });
 
   fontGroup_ = group(QStringLiteral("Шрифт"), &form, this);
@@ -288,7 +294,8 @@ void ObjectProperties::build() {
   layout->addStretch(1);
 }
 
-void ObjectProperties::apply(const QString& what, const Change& change, const QString& mergeKey) {
+void ObjectProperties::apply(const QString& what, const Change& change, const QString& mergeKey,
+                             const ReportChange& then) {
   const QStringList names = selection_->objects();
   if (names.isEmpty()) return;
   try {
@@ -299,6 +306,7 @@ void ObjectProperties::apply(const QString& what, const Change& change, const QS
             TemplateObject o = findObject(r, name).object;
             if (!o.isNull()) change(o);
           }
+          if (then) then(r);
         },
         mergeKey);
   } catch (const Error& e) {

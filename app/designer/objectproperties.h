@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "reports/template/templateitems.h"
+#include "reports/template/reporttemplate.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,7 +34,10 @@ class ObjectProperties : public QWidget {
 
  private:
   using Change = std::function<void(reports::TemplateObject&)>;
-  void apply(const QString& what, const Change& change, const QString& mergeKey = QString());
+  using ReportChange = std::function<void(reports::ReportTemplate&)>;
+  // Changes each selected object, then the report as a whole, in one step.
+  void apply(const QString& what, const Change& change, const QString& mergeKey = QString(),
+             const ReportChange& then = {});
   void applyBounds();
   void applyFont();
   void applyFrameSides();
