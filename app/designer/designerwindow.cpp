@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -181,6 +180,16 @@ void DesignerWindow::buildActions() {
             });
           });
 
+  // Actions on the selected objects, each one undo step named after the action.
+  using Operation = std::function<void(ReportTemplate&, const QStringList&)>;
+  const auto onObjects = [this](const char* name, const char* text, Operation operation) {
+    const QString caption = QString::fromUtf8(text);
+    connect(addAction(QLatin1String(name), caption), &QAction::triggered, this,
+            [this, caption, operation] {
+              const QStringList objects = selection_->objects();
+              document_->edit(caption, [&](ReportTemplate& r) { operation(r, objects); });
+            });
+  };
   const std::tuple<const char*, const char*, Align> aligns[] = {
       {"alignLeft", "По левому краю", Align::Left},
       {"alignRight", "По правому краю", Align::Right},
@@ -190,12 +199,7 @@ void DesignerWindow::buildActions() {
       {"alignVCentre", "Центры по вертикали", Align::VerticalCentre}};
   for (const auto& [name, text, how] : aligns) {
     const Align a = how;
-    connect(addAction(QLatin1String(name), QString::fromUtf8(text)), &QAction::triggered, this,
-            [this, a] {
-              const QStringList objects = selection_->objects();
-              document_->edit(QStringLiteral("Выравнивание"),
-                              [&](ReportTemplate& r) { alignObjects(r, objects, a); });
-            });
+    onObjects(name, text, [a](ReportTemplate& r, const QStringList& o) { alignObjects(r, o, a); });
   }
   const std::tuple<const char*, const char*, Size> sizes[] = {
       {"sameWidth", "Одинаковая ширина", Size::Width},
@@ -203,25 +207,10 @@ void DesignerWindow::buildActions() {
       {"sameSize", "Одинаковый размер", Size::Both}};
   for (const auto& [name, text, what] : sizes) {
     const Size w = what;
-    connect(addAction(QLatin1String(name), QString::fromUtf8(text)), &QAction::triggered, this,
-            [this, w] {
-              const QStringList objects = selection_->objects();
-              document_->edit(QStringLiteral("Размер"),
-                              [&](ReportTemplate& r) { sameSize(r, objects, w); });
-            });
+    onObjects(name, text, [w](ReportTemplate& r, const QStringList& o) { sameSize(r, o, w); });
   }
-  connect(addAction(QStringLiteral("bringToFront"), QStringLiteral("На передний план")),
-          &QAction::triggered, this, [this] {
-            const QStringList objects = selection_->objects();
-            document_->edit(QStringLiteral("На передний план"),
-                            [&](ReportTemplate& r) { bringToFront(r, objects); });
-          });
-  connect(addAction(QStringLiteral("sendToBack"), QStringLiteral("На задний план")),
-          &QAction::triggered, this, [this] {
-            const QStringList objects = selection_->objects();
-            document_->edit(QStringLiteral("На задний план"),
-                            [&](ReportTemplate& r) { sendToBack(r, objects); });
-          });
+  onObjects("bringToFront", "На передний план", bringToFront);
+  onObjects("sendToBack", "На задний план", sendToBack);
 
   QAction* snap = addAction(QStringLiteral("snap"), QStringLiteral("Привязка к сетке"));
   snap->setCheckable(true);
@@ -409,21 +398,8 @@ void DesignerWindow::paste() {
 }
 
 void DesignerWindow::placePicture() {
-  Dialogs::FileRequest request;
-  request.filter = QStringLiteral("Рисунки (*.png *.jpg *.jpeg *.bmp)");
-  request.title = QStringLiteral("Рисунок");
-  const QString path = Dialogs::current().openFile(request);
-  if (path.isEmpty()) return;
-  QString data;
-  try {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw Error(QStringLiteral("Файл \"%1\" не читается: %2").arg(path, file.errorString()));
-    data = picture::propDataFromFile(file.readAll());
-  } catch (const Error& e) {
-    showDefaultError(e.text());
-    return;
-  }
+  const QString data = picture::askForPicture();
+  if (data.isEmpty()) return;
   surface_->placeNext(NewObject::Picture, [data](TemplateObject& o) {
     o.setProperty(QStringLiteral("Picture.PropData"), data);
   });

@@ -29,13 +29,6 @@ std::vector<BandStrip> stripsOfPage(const reports::ReportTemplate& report, int p
   return bandStrips(report.pages()[size_t(page)]);
 }
 
-QString prefixOf(const QString& className) {
-  QString prefix = className;
-  if (prefix.startsWith(QLatin1String("Tfrx"), Qt::CaseInsensitive)) prefix.remove(0, 4);
-  if (prefix.endsWith(QLatin1String("View"), Qt::CaseInsensitive)) prefix.chop(4);
-  return prefix.isEmpty() ? QStringLiteral("Object") : prefix;
-}
-
 }  // namespace
 
 QRectF pageRect(const reports::ReportTemplate& report, const QString& object) {
@@ -193,7 +186,7 @@ QStringList pasteObjects(reports::ReportTemplate& report, const QString& band,
       for (const XmlElement* c : x->elements()) scan(c);
     };
     if (!taken) scan(root);
-    if (taken) o.setName(reports::uniqueName(*root, prefixOf(o.className())));
+    if (taken) o.setName(freshName(report, o.className()));
     setBounds(o, o.bounds().translated(shift, shift));
     names << o.name();
   }

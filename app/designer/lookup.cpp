@@ -26,16 +26,13 @@ FoundBand findBand(const reports::ReportTemplate& report, const QString& name) {
   return {};
 }
 
-namespace {
-
-QString prefixOf(const QString& className) {
+QString freshName(const reports::ReportTemplate& report, const QString& className) {
   QString prefix = className;
   if (prefix.startsWith(QLatin1String("Tfrx"), Qt::CaseInsensitive)) prefix.remove(0, 4);
   if (prefix.endsWith(QLatin1String("View"), Qt::CaseInsensitive)) prefix.chop(4);
-  return prefix.isEmpty() ? QStringLiteral("Object") : prefix;
+  if (prefix.isEmpty()) prefix = QStringLiteral("Object");
+  return reports::uniqueName(*report.report().element(), prefix);
 }
-
-}  // namespace
 
 bool makeNamesUnique(reports::ReportTemplate& report) {
   QSet<QString> seen;
@@ -48,8 +45,7 @@ bool makeNamesUnique(reports::ReportTemplate& report) {
       seen.insert(name.toLower());
       return;
     }
-    const QString fresh =
-        reports::uniqueName(*report.report().element(), prefixOf(item.className()));
+    const QString fresh = freshName(report, item.className());
     item.setName(fresh);
     seen.insert(fresh.toLower());
     changed = true;

@@ -23,6 +23,9 @@ struct FoundBand {
 FoundObject findObject(const reports::ReportTemplate& report, const QString& name);
 FoundBand findBand(const reports::ReportTemplate& report, const QString& name);
 
+// A name no band, object or page of the report has, after the class ("Memo7" for TfrxMemoView).
+QString freshName(const reports::ReportTemplate& report, const QString& className);
+
 // Gives a unique name to every band and object that has none or shares one (compared without
 // case, as the format does), so the designer can tell them apart. True when a name changed.
 bool makeNamesUnique(reports::ReportTemplate& report);

@@ -33,38 +33,30 @@ void setDefaultFont(TemplateObject& o) {
 }  // namespace
 
 TemplateObject addNewObject(reports::TemplateBand& band, NewObject kind, const QRectF& bounds) {
+  const ObjectKind classes[] = {ObjectKind::Memo, ObjectKind::Line, ObjectKind::Shape,
+                                ObjectKind::Picture};
+  TemplateObject o = band.addObject(objectClassName(classes[int(kind)]));
+  o.setBounds(bounds);
   switch (kind) {
-    case NewObject::Memo: {
-      TemplateObject o = band.addObject(objectClassName(ObjectKind::Memo));
-      o.setBounds(bounds);
+    case NewObject::Memo:
       setDefaultFont(o);
       o.setText(QString());
-      return o;
-    }
-    case NewObject::Line: {
-      TemplateObject o = band.addObject(objectClassName(ObjectKind::Line));
-      o.setBounds(bounds);
+      break;
+    case NewObject::Line:
       o.setProperty(QStringLiteral("Color"), QStringLiteral("0"));
       o.setNumber(QStringLiteral("Frame.Width"), 1);
-      return o;
-    }
-    case NewObject::Rectangle: {
-      TemplateObject o = band.addObject(objectClassName(ObjectKind::Shape));
-      o.setBounds(bounds);
+      break;
+    case NewObject::Rectangle:
       o.setProperty(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
       o.setNumber(QStringLiteral("Frame.Width"), 1);
-      return o;
-    }
-    case NewObject::Picture: {
-      TemplateObject o = band.addObject(objectClassName(ObjectKind::Picture));
-      o.setBounds(bounds);
+      break;
+    case NewObject::Picture:
       o.setFlag(QStringLiteral("Center"), true);
       o.setFlag(QStringLiteral("KeepAspectRatio"), true);
       o.setFlag(QStringLiteral("Stretched"), true);
-      return o;
-    }
+      break;
   }
-  return {};
+  return o;
 }
 
 QString fieldExpression(const QString& dataset, const QString& field) {

@@ -9,6 +9,7 @@
 // there is one, sizes in pixels at 96 dpi.
 namespace tw::designer {
 
+// In the order of their classes: memo, line, shape, picture.
 enum class NewObject { Memo, Line, Rectangle, Picture };
 
 inline constexpr double kNewObjectWidth = 94.48825;   // 25 mm

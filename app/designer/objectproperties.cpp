@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -373,22 +372,11 @@ void ObjectProperties::applyFormat() {
 }
 
 void ObjectProperties::loadPicture() {
-  Dialogs::FileRequest request;
-  request.filter = QStringLiteral("Рисунки (*.png *.jpg *.jpeg *.bmp)");
-  request.title = QStringLiteral("Рисунок");
-  const QString path = Dialogs::current().openFile(request);
-  if (path.isEmpty()) return;
-  try {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw Error(QStringLiteral("Файл \"%1\" не читается: %2").arg(path, file.errorString()));
-    const QString data = picture::propDataFromFile(file.readAll());
-    apply(QStringLiteral("Рисунок"), [&](TemplateObject& o) {
-      if (o.kind() == ObjectKind::Picture) o.setProperty(QStringLiteral("Picture.PropData"), data);
-    });
-  } catch (const Error& e) {
-    showDefaultError(e.text());
-  }
+  const QString data = picture::askForPicture();
+  if (data.isEmpty()) return;
+  apply(QStringLiteral("Рисунок"), [&](TemplateObject& o) {
+    if (o.kind() == ObjectKind::Picture) o.setProperty(QStringLiteral("Picture.PropData"), data);
+  });
 }
 
 void ObjectProperties::refresh() {

@@ -1,9 +1,11 @@
 #include "app/designer/picturefile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
+#include "core/dialogs.h"
 #include "core/error.h"
 
 namespace tw::designer::picture {
@@ -57,6 +59,23 @@ QString propDataFromFile(const QByteArray& file) {
   stream.append(graphic);
   stream.append(char(0));  // end of the properties
   return QString::fromLatin1(stream.toHex().toUpper());
+}
+
+QString askForPicture() {
+  Dialogs::FileRequest request;
+  request.filter = QStringLiteral("Рисунки (*.png *.jpg *.jpeg *.bmp)");
+  request.title = QStringLiteral("Рисунок");
+  const QString path = Dialogs::current().openFile(request);
+  if (path.isEmpty()) return QString();
+  try {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      throw Error(QStringLiteral("Файл \"%1\" не читается: %2").arg(path, file.errorString()));
+    return propDataFromFile(file.readAll());
+  } catch (const Error& e) {
+    showDefaultError(e.text());
+    return QString();
+  }
 }
 
 }  // namespace tw::designer::picture

@@ -11,5 +11,8 @@ namespace tw::designer::picture {
 // The attribute text for an image file's bytes: PNG, JPEG or BMP. Throws tw::Error for anything
 // else or for a file those formats cannot read.
 QString propDataFromFile(const QByteArray& file);
+// Asks for a PNG, JPEG or BMP file through the dialog seam and gives its attribute text; empty
+// when the user cancelled or the file would not do, which a box has then said.
+QString askForPicture();
 
 }  // namespace tw::designer::picture
