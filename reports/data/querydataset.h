@@ -6,6 +6,7 @@
 #include "reports/data/reportdataset.h"
 
 namespace tw::store {
+class DataSource;
 class Field;
 class Query;
 }  // namespace tw::store
@@ -18,9 +19,11 @@ namespace tw::reports {
 class QueryDataset : public ReportDataset {
  public:
   QueryDataset(const QString& name, store::Query* query);
+  // Bound to a data source: reads whatever query the source stands for at the time.
+  QueryDataset(const QString& name, store::DataSource* source);
 
   QString name() const override { return name_; }
-  store::Query* query() const { return query_; }
+  store::Query* query() const;
 
   void open() override;
   void first() override;
@@ -37,6 +40,7 @@ class QueryDataset : public ReportDataset {
 
   QString name_;
   QPointer<store::Query> query_;
+  QPointer<store::DataSource> source_;
 };
 
 }  // namespace tw::reports

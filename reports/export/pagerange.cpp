@@ -8,6 +8,7 @@
 namespace tw::reports {
 
 std::vector<int> pageRange(const QString& text, int pageCount) {
+  if (pageCount <= 0) throw Error(QStringLiteral("The report has no pages"));
   const QString t = text.trimmed();
   std::set<int> pages;
   if (t.isEmpty() || t.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {

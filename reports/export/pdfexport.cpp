@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "core/error.h"
+#include "reports/export/freedmemory.h"
 #include "reports/export/pagerange.h"
 #include "reports/render/pagepainter.h"
 
@@ -14,7 +15,8 @@ namespace tw::reports {
 
 namespace {
 
-constexpr int kResolution = 1200;
+// Device units are pixels at 96 dpi, the template's own: no scaling on the way.
+constexpr int kResolution = 96;
 
 QPageLayout layoutOf(const PreparedPage& page) {
   const QSizeF mm = page.sizeMm;
@@ -35,6 +37,7 @@ ExportResult exportPdf(const PreparedReport& report, const QString& fileName,
   } catch (const Error& e) {
     return ExportResult::failure(e.text());
   }
+  const KeepFreedMemory keep;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     return ExportResult::failure(

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 
 #include "core/error.h"
 #include "reports/expr/value.h"
@@ -25,7 +26,13 @@ QString capitalized(QString s) {
 }
 
 QString twoDigits(int n) {
-  return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+  const QChar digits[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+  return QString(digits, 2);
+}
+
+void appendTwoDigits(QString& out, int n) {
+  out += QChar(u'0' + n / 10 % 10);
+  out += QChar(u'0' + n % 10);
 }
 
 // Digits of a whole number with thousands groups.
@@ -46,12 +53,6 @@ void fixedDigits(double value, int decimals, QString* whole, QString* fraction) 
   const qsizetype dot = text.indexOf(QLatin1Char('.'));
   *whole = dot < 0 ? text : text.left(dot);
   *fraction = dot < 0 ? QString() : text.mid(dot + 1);
-}
-
-bool isZeroText(const QString& whole, const QString& fraction) {
-  for (QChar c : whole + fraction)
-    if (c != QLatin1Char('0')) return false;
-  return true;
 }
 
 // Splits at ';' outside quotes.
@@ -236,14 +237,29 @@ QString generalText(double value, int precision, const Separators& sep) {
   return value < 0 ? QStringLiteral("-") + out : out;
 }
 
+// A number with a fixed count of decimals, built in one go: the commonest text of a report.
 QString fixedText(double value, int decimals, bool thousands, const Separators& sep) {
-  QString whole, fraction;
-  fixedDigits(value, decimals, &whole, &fraction);
-  if (thousands) whole = grouped(whole, sep.thousands);
-  QString out = whole;
-  if (!fraction.isEmpty()) out += sep.decimal + fraction;
-  const bool negative = value < 0 && !isZeroText(whole, fraction);
-  return negative ? QStringLiteral("-") + out : out;
+  char digits[352];
+  const int n =
+      std::snprintf(digits, sizeof digits, "%.*f", std::clamp(decimals, 0, 30), std::fabs(value));
+  if (n <= 0 || n >= int(sizeof digits)) return QString::number(value, 'f', decimals);
+  int dot = 0;
+  while (dot < n && digits[dot] != '.') ++dot;
+  bool zero = true;
+  for (int i = 0; i < n; ++i)
+    if (digits[i] != '.' && digits[i] != '0') zero = false;
+  QString out;
+  out.reserve(n + 2 + (thousands ? dot / 3 * sep.thousands.size() : 0) + sep.decimal.size());
+  if (value < 0 && !zero) out += QLatin1Char('-');
+  for (int i = 0; i < dot; ++i) {
+    if (thousands && i > 0 && (dot - i) % 3 == 0) out += sep.thousands;
+    out += QLatin1Char(digits[i]);
+  }
+  if (dot < n) {
+    out += sep.decimal;
+    for (int i = dot + 1; i < n; ++i) out += QLatin1Char(digits[i]);
+  }
+  return out;
 }
 
 QString exponentText(double value, int precision, const Separators& sep) {
@@ -263,20 +279,31 @@ QString floatToStr(double value) {
 }
 
 QString dateToStr(double days) {
-  const QDate d = fromDays(days).date();
-  return twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') +
-         twoDigits(d.year() % 100);
+  const QDate d = splitDays(days).date;
+  QString out;
+  out.reserve(8);
+  appendTwoDigits(out, d.day());
+  out += QLatin1Char('-');
+  appendTwoDigits(out, d.month());
+  out += QLatin1Char('-');
+  appendTwoDigits(out, d.year() % 100);
+  return out;
 }
 
 QString timeToStr(double days) {
-  const QTime t = fromDays(days).time();
-  return twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':') +
-         twoDigits(t.second());
+  const QTime t = splitDays(days).time;
+  QString out;
+  out.reserve(8);
+  appendTwoDigits(out, t.hour());
+  out += QLatin1Char(':');
+  appendTwoDigits(out, t.minute());
+  out += QLatin1Char(':');
+  appendTwoDigits(out, t.second());
+  return out;
 }
 
 QString dateTimeToStr(double days) {
-  const QDateTime dt = fromDays(days);
-  if (dt.time() == QTime(0, 0)) return dateToStr(days);
+  if (splitDays(days).time == QTime(0, 0)) return dateToStr(days);
   return dateToStr(days) + QLatin1Char(' ') + timeToStr(days);
 }
 
@@ -321,13 +348,15 @@ QString formatFloat(const QString& mask, double value, const Separators& separat
 
 QString formatDateTime(const QString& mask, double days) {
   if (mask.isEmpty()) return dateTimeToStr(days);
-  const QDateTime dt = fromDays(days);
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  const bool twelve = mask.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
-                      mask.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
-                      mask.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+  const DayAndTime split = splitDays(days);
+  const QDate d = split.date;
+  const QTime t = split.time;
+  const bool maybeTwelve = mask.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+  const bool twelve = maybeTwelve && (mask.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+                                      mask.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+                                      mask.contains(QLatin1String("ampm"), Qt::CaseInsensitive));
   QString out;
+  out.reserve(mask.size() + 8);
   bool afterHour = false;
   int i = 0;
   const int n = int(mask.size());
@@ -346,20 +375,23 @@ QString formatDateTime(const QString& mask, double days) {
       i = int(stop) + 1;
       continue;
     }
-    if (mask.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-      out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-      i += 5;
-      continue;
-    }
-    if (mask.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-      out += t.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
-      i += 3;
-      continue;
-    }
-    if (mask.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
-      out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-      i += 4;
-      continue;
+    if (lc == QLatin1Char('a')) {
+      const QStringView rest = QStringView(mask).mid(i);
+      if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
+        out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+        i += 5;
+        continue;
+      }
+      if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
+        out += t.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
+        i += 3;
+        continue;
+      }
+      if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
+        out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        i += 4;
+        continue;
+      }
     }
     int count = 1;
     switch (lc.unicode()) {
@@ -371,7 +403,7 @@ QString formatDateTime(const QString& mask, double days) {
         if (count == 1)
           out += QString::number(d.day());
         else if (count == 2)
-          out += twoDigits(d.day());
+          appendTwoDigits(out, d.day());
         else if (count == 3)
           out += namesLocale().dayName(d.dayOfWeek(), QLocale::ShortFormat);
         else if (count == 4)
@@ -384,11 +416,14 @@ QString formatDateTime(const QString& mask, double days) {
       case 'm':
         count = std::min(run(lc), 4);
         if (afterHour && count <= 2) {
-          out += count == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+          if (count == 1)
+            out += QString::number(t.minute());
+          else
+            appendTwoDigits(out, t.minute());
         } else if (count == 1) {
           out += QString::number(d.month());
         } else if (count == 2) {
-          out += twoDigits(d.month());
+          appendTwoDigits(out, d.month());
         } else {
           out += capitalized(namesLocale().standaloneMonthName(
               d.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat));
@@ -396,22 +431,34 @@ QString formatDateTime(const QString& mask, double days) {
         break;
       case 'y':
         count = run(lc);
-        out += count <= 2 ? twoDigits(d.year() % 100) : QString::number(d.year());
+        if (count <= 2)
+          appendTwoDigits(out, d.year() % 100);
+        else
+          out += QString::number(d.year());
         break;
       case 'h': {
         count = std::min(run(lc), 2);
         int h = t.hour();
         if (twelve) h = h % 12 == 0 ? 12 : h % 12;
-        out += count == 1 ? QString::number(h) : twoDigits(h);
+        if (count == 1)
+          out += QString::number(h);
+        else
+          appendTwoDigits(out, h);
         break;
       }
       case 'n':
         count = std::min(run(lc), 2);
-        out += count == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+        if (count == 1)
+          out += QString::number(t.minute());
+        else
+          appendTwoDigits(out, t.minute());
         break;
       case 's':
         count = std::min(run(lc), 2);
-        out += count == 1 ? QString::number(t.second()) : twoDigits(t.second());
+        if (count == 1)
+          out += QString::number(t.second());
+        else
+          appendTwoDigits(out, t.second());
         break;
       case 'z':
         count = std::min(run(lc), 3);

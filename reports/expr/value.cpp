@@ -21,13 +21,18 @@ double toDays(const QDateTime& dt) {
   return days < 0 ? days - fraction : days + fraction;
 }
 
-QDateTime fromDays(double days) {
+DayAndTime splitDays(double days) {
   const double whole = std::trunc(days);
   const double fraction = std::fabs(days - whole);
   const qint64 ms = qint64(std::llround(fraction * kMsPerDay));
-  QDate date = kEpoch.addDays(qint64(whole));
-  if (ms >= qint64(kMsPerDay)) return QDateTime(date.addDays(1), QTime(0, 0));
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+  const QDate date = kEpoch.addDays(qint64(whole));
+  if (ms >= qint64(kMsPerDay)) return {date.addDays(1), QTime(0, 0)};
+  return {date, QTime::fromMSecsSinceStartOfDay(int(ms))};
+}
+
+QDateTime fromDays(double days) {
+  const DayAndTime split = splitDays(days);
+  return QDateTime(split.date, split.time);
 }
 
 qint64 roundHalfEven(double value) {

@@ -55,6 +55,13 @@ class Value {
 // Day counts of the format's date values.
 double toDays(const QDateTime& dt);
 QDateTime fromDays(double days);
+// The date and the time of day of a day count, without the local time zone's rules (which make a
+// QDateTime dear to build).
+struct DayAndTime {
+  QDate date;
+  QTime time;
+};
+DayAndTime splitDays(double days);
 
 // The script language's rounding: half to even.
 qint64 roundHalfEven(double value);

@@ -1,5 +1,6 @@
 #include "reports/layout/textmetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw::reports {
@@ -53,27 +54,41 @@ double TextMetrics::textHeight(int lineCount) const {
   return lineCount * lineHeight() - lineSpacing_;
 }
 
-QString TextMetrics::wrap(const QString& text, double width, bool wordWrap) const {
+QString TextMetrics::wrap(const QString& text, double width, bool wordWrap, double* widest) const {
+  // Most texts are one line that fits: they come back as they are, sharing their data.
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    const double whole = (widest || (wordWrap && width > 0)) ? this->width(text) : 0;
+    if (!wordWrap || width <= 0 || whole <= width) {
+      if (widest) *widest = whole;
+      return text;
+    }
+  }
   QString out;
+  double wide = 0;
   qsizetype start = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i <= n; ++i) {
     if (i < n && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) continue;
     const QStringView paragraph = QStringView(text).mid(start, i - start);
     if (start > 0) out += QLatin1Char('\n');
-    if (wordWrap)
-      wrapParagraph(paragraph, width, out);
-    else
+    if (wordWrap) {
+      wrapParagraph(paragraph, width, out, wide);
+    } else {
       out += paragraph;
+      if (widest) wide = std::max(wide, this->width(paragraph));
+    }
     if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
     start = i + 1;
   }
+  if (widest) *widest = wide;
   return out;
 }
 
-void TextMetrics::wrapParagraph(QStringView p, double width, QString& out) const {
-  if (width <= 0 || this->width(p) <= width) {
+void TextMetrics::wrapParagraph(QStringView p, double width, QString& out, double& widest) const {
+  const double whole = this->width(p);
+  if (width <= 0 || whole <= width) {
     out += p;
+    widest = std::max(widest, whole);
     return;
   }
   qsizetype lineStart = 0;
@@ -92,10 +107,12 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QString& out) const
         QStringView line = p.mid(lineStart, lastBreak - lineStart);
         while (line.endsWith(QLatin1Char(' '))) line.chop(1);
         out += line;
+        widest = std::max(widest, this->width(line));
         out += kSoftBreak;
         lineStart = lastBreak + 1;
       } else {
         out += p.mid(lineStart, i - lineStart);
+        widest = std::max(widest, this->width(p.mid(lineStart, i - lineStart)));
         out += kWordBreak;
         lineStart = i;
       }
@@ -108,6 +125,14 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QString& out) const
   QStringView rest = p.mid(lineStart);
   while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
   out += rest;
+  widest = std::max(widest, this->width(rest));
+}
+
+const TextMetrics& MetricsCache::operator()(int style) {
+  if (size_t(style) >= metrics_.size()) metrics_.resize(size_t(style) + 1);
+  auto& m = metrics_[size_t(style)];
+  if (!m) m = std::make_unique<TextMetrics>(report_.style(style));
+  return *m;
 }
 
 QStringList splitLines(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "reports/layout/prepared.h"
@@ -38,19 +39,31 @@ class TextMetrics {
   // A text laid out in a width: its own line breaks become '\n'; with word wrap, a line that is
   // too long breaks at a blank (kSoftBreak in place of the blank) or, in a word wider than the
   // line, between characters (kWordBreak).
-  QString wrap(const QString& text, double width, bool wordWrap) const;
+  // widest, when asked, receives the width of the widest line.
+  QString wrap(const QString& text, double width, bool wordWrap, double* widest = nullptr) const;
   // The height a number of lines takes, without the style's gaps.
   double textHeight(int lineCount) const;
 
  private:
   double advance(QChar c) const;
-  void wrapParagraph(QStringView paragraph, double width, QString& out) const;
+  void wrapParagraph(QStringView paragraph, double width, QString& out, double& widest) const;
 
   QFont font_;
   QFontMetricsF metrics_;
   double ascent_, height_, lineSpacing_;
   mutable std::vector<float> low_;  // advances of U+0000..U+04FF, negative when not yet known
   mutable QHash<char16_t, double> high_;
+};
+
+// The metrics of a report's styles, each made when first asked for.
+class MetricsCache {
+ public:
+  explicit MetricsCache(const PreparedReport& report) : report_(report) {}
+  const TextMetrics& operator()(int style);
+
+ private:
+  const PreparedReport& report_;
+  std::vector<std::unique_ptr<TextMetrics>> metrics_;
 };
 
 }  // namespace tw::reports

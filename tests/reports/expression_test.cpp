@@ -145,6 +145,21 @@ TEST(Expressions, BadExpressionsFailNamingTheMemo) {
   }
 }
 
+TEST(Expressions, HugeExpressionsAreRefusedNotRecursedInto) {
+  const std::pair<QString, const char*> cases[] = {
+      {QString(1000, QLatin1Char('(')) + "1" + QString(1000, QLatin1Char(')')),
+       "nested too deeply"},
+      {QString(1000, QLatin1Char('-')) + "1", "nested too deeply"},
+      {"1" + QStringLiteral("+1").repeated(5000), "too long"},
+  };
+  for (const auto& [text, reason] : cases) {
+    auto ds = row();
+    const QStringList errors = test::prepareErrors(oneMemo("[" + text + "]", QString()), {&ds});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String(reason))) << errors[0].left(80).toStdString();
+  }
+}
+
 TEST(Expressions, EveryBadObjectIsListed) {
   auto ds = row();
   const QByteArray xml = test::reportXml(
