@@ -111,6 +111,8 @@ TEST_F(Panel, FontAlignmentFrameFillAndFormatAreWrittenAsTheFormatNamesThem) {
   pick("formatKind", QStringLiteral("Число"));
   clickBox("wordWrap");
   clickBox("stretch");
+  editor<QLineEdit>("hint")->setText(QStringLiteral("Сумма продажи"));
+  emit editor<QLineEdit>("hint")->editingFinished();
   for (const char* memo : {"Title", "Sum"}) {
     EXPECT_EQ(property(memo, "Font.Style"), QStringLiteral("1")) << memo;
     EXPECT_EQ(property(memo, "Font.Height"), QStringLiteral("-16")) << memo;
@@ -122,6 +124,7 @@ TEST_F(Panel, FontAlignmentFrameFillAndFormatAreWrittenAsTheFormatNamesThem) {
     EXPECT_EQ(property(memo, "DisplayFormat.FormatStr"), QStringLiteral("%2.2n")) << memo;
     EXPECT_EQ(property(memo, "WordWrap"), QStringLiteral("False")) << memo;
     EXPECT_EQ(property(memo, "StretchMode"), QStringLiteral("smActualHeight")) << memo;
+    EXPECT_EQ(property(memo, "Hint"), QStringLiteral("Сумма продажи")) << memo;
   }
   // A preset of another kind, and no fill.
   pick("formatKind", QStringLiteral("Дата и время"));
