@@ -48,6 +48,7 @@ class SnapshotStep : public QUndoCommand {
 DesignDocument::DesignDocument(const reports::ReportTemplate& report, QObject* parent)
     : QObject(parent), working_(report) {
   current_ = std::make_shared<const reports::ReportTemplate>(working_);
+  currentXml_ = current_->toXml();
   stack_.setUndoLimit(kUndoLimit);
 }
 
@@ -61,10 +62,12 @@ bool DesignDocument::edit(const QString& text,
     restore(current_);
     throw;
   }
-  auto after = std::make_shared<const reports::ReportTemplate>(working_);
-  if (after->toXml() == current_->toXml()) return false;
+  QByteArray xml = working_.toXml();
+  if (xml == currentXml_) return false;
   State before = current_;
+  auto after = std::make_shared<const reports::ReportTemplate>(working_);
   current_ = after;
+  currentXml_ = std::move(xml);
   stack_.push(new SnapshotStep(this, text, std::move(before), std::move(after), mergeKey));
   emit changed();
   return true;
@@ -76,6 +79,7 @@ void DesignDocument::restore(const State& state) {
   working_ = *state;
   working_.setFileName(fileName);
   current_ = state;
+  currentXml_ = state->toXml();
   emit changed();
 }
 

@@ -36,7 +36,6 @@ class DesignDocument : public QObject {
 
   // Called by the undo steps.
   void restore(const State& state);
-  const State& current() const { return current_; }
 
  signals:
   // After every edit, undo and redo.
@@ -45,6 +44,7 @@ class DesignDocument : public QObject {
  private:
   reports::ReportTemplate working_;
   State current_;
+  QByteArray currentXml_;  // what an edit compares with to see whether it changed anything
   QUndoStack stack_;
 };
 
