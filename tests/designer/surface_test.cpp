@@ -30,7 +30,8 @@ class Surface : public DesignerTest {
 };
 
 TEST_F(Surface, DragMovesAnObjectByTheMouseWithoutTheGrid) {
-  surface->setSnapToGrid(false);
+  trigger("snap");
+  ASSERT_FALSE(surface->snapToGrid());
   const QByteArray before = xml();
   drag(centreOf("Title"), centreOf("Title") + QPointF(30, 7));
   EXPECT_DOUBLE_EQ(number("Title", "Left"), 40);
@@ -39,8 +40,11 @@ TEST_F(Surface, DragMovesAnObjectByTheMouseWithoutTheGrid) {
   EXPECT_EQ(selected(), QStringList{"Title"});
   // One step, and its undo gives the very XML back.
   EXPECT_EQ(document()->undoStack()->count(), 1);
-  document()->undoStack()->undo();
+  const QByteArray after = xml();
+  trigger("undo");
   EXPECT_EQ(xml(), before);
+  trigger("redo");
+  EXPECT_EQ(xml(), after);
 }
 
 TEST_F(Surface, DragLandsOnTheGridAtTheZoom) {
