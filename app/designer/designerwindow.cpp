@@ -285,7 +285,8 @@ void DesignerWindow::buildLayout() {
   panelScroll->setWidget(panel_);
   split->addWidget(panelScroll);
   split->setStretchFactor(1, 1);
-  split->setSizes({200, 700, 300});
+  panelScroll->setMinimumWidth(320);
+  split->setSizes({200, 760, 380});
   layout->addWidget(split, 1);
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {

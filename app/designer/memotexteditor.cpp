@@ -1,7 +1,7 @@
 #include "app/designer/memotexteditor.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -57,7 +57,8 @@ MemoTextEditor::MemoTextEditor(QWidget* parent) : QWidget(parent) {
           [this](QTreeWidgetItem* item) { insertFromList(item); });
   layout->addWidget(list_);
 
-  auto* totals = new QHBoxLayout();
+  // A total: the function over a band, of a field.
+  auto* totals = new QGridLayout();
   function_ = new QComboBox(this);
   function_->setObjectName(QStringLiteral("aggregateFunction"));
   function_->addItems({"SUM", "COUNT", "MIN", "MAX", "AVG"});
@@ -73,10 +74,11 @@ MemoTextEditor::MemoTextEditor(QWidget* parent) : QWidget(parent) {
   auto* insert = new QPushButton(QStringLiteral("Итог"), this);
   insert->setObjectName(QStringLiteral("insertAggregate"));
   connect(insert, &QPushButton::clicked, this, &MemoTextEditor::insertAggregate);
-  totals->addWidget(function_);
-  totals->addWidget(field_, 1);
-  totals->addWidget(band_);
-  totals->addWidget(insert);
+  totals->addWidget(function_, 0, 0);
+  totals->addWidget(band_, 0, 1);
+  totals->addWidget(field_, 1, 0, 1, 2);
+  totals->addWidget(insert, 0, 2);
+  totals->setColumnStretch(1, 1);
   layout->addLayout(totals);
 
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {

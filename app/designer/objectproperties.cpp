@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,13 +178,15 @@ void ObjectProperties::build() {
   });
 
   frameGroup_ = group(QStringLiteral("Рамка"), &form, this);
-  auto* sides = new QHBoxLayout();
+  auto* sides = new QGridLayout();
   frameLeft_ = checkBox(QStringLiteral("Слева"), QStringLiteral("frameLeft"), this);
   frameRight_ = checkBox(QStringLiteral("Справа"), QStringLiteral("frameRight"), this);
   frameTop_ = checkBox(QStringLiteral("Сверху"), QStringLiteral("frameTop"), this);
   frameBottom_ = checkBox(QStringLiteral("Снизу"), QStringLiteral("frameBottom"), this);
+  int side = 0;
   for (QCheckBox* box : {frameLeft_, frameRight_, frameTop_, frameBottom_}) {
-    sides->addWidget(box);
+    sides->addWidget(box, side / 2, side % 2);
+    ++side;
     connect(box, &QCheckBox::clicked, this, &ObjectProperties::applyFrameSides);
   }
   frameWidth_ = new QDoubleSpinBox(this);
