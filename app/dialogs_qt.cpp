@@ -41,8 +41,11 @@ bool QtDialogs::confirm(const QString& text, const QString& title) {
 }
 
 Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title) {
-  switch (QMessageBox::question(QApplication::activeWindow(), title, text,
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  QMessageBox box(QMessageBox::Question, title, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  switch (box.exec()) {
     case QMessageBox::Yes:
       return Answer::Yes;
     case QMessageBox::No:
