@@ -143,15 +143,10 @@ QString libraryError(lxw_error error) {
 
 ExportResult exportXlsx(const PreparedReport& report, const QString& fileName,
                         const ExportOptions& options) {
-  std::vector<int> pages;
-  try {
-    pages = pageRange(options.pageRange, int(report.pages.size()));
-  } catch (const Error& e) {
-    return ExportResult::failure(e.text());
-  }
-  const auto cannot = [&](const QString& why) {
-    return ExportResult::failure(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, why));
-  };
+  const ExportPages chosen = exportPages(report, options);
+  if (chosen.failure) return *chosen.failure;
+  const std::vector<int>& pages = chosen.pages;
+  const auto cannot = [&](const QString& why) { return ExportResult::cannotWrite(fileName, why); };
   // The library writes its zip only when closed, to a file of its own: a scratch file first.
   QTemporaryDir scratch;
   if (!scratch.isValid()) return cannot(scratch.errorString());
