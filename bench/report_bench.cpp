@@ -19,18 +19,11 @@
 #include "reports/export/pdfexport.h"
 #include "reports/export/xlsxexport.h"
 #include "store/form2.h"
+#include "tests/support/form2_host.h"
 
 namespace {
 
 using namespace tw::reports;
-
-class NoHost : public tw::store::Form2Host {
- public:
-  void setPickerKey(const QString&) override {}
-  void addTypePick(const QString&) override {}
-  void addCoefficientPick(const QString&) override {}
-  void showDatabaseError(const QString&, const QString&) override { std::abort(); }
-};
 
 double peakMegabytes() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -165,7 +158,7 @@ struct Sales {
     sqlite3_close(db);
 
     form = std::make_unique<tw::store::TForm2>(QByteArray(crypto_secretbox_KEYBYTES, 1));
-    NoHost host;
+    tw::test::RecordingForm2Host host;
     form->FormCreate(dir.path(), host);
     form->qry_rep.setSort(QStringLiteral("di_pr ASC"));
     lines = std::make_unique<QueryDataset>(QStringLiteral("frxDBDataset1"), &form->qry_rep);
@@ -215,31 +208,28 @@ void BM_Prepare(benchmark::State& state) {
 // which also takes its memory from the system, is the counter first_run_ms.
 BENCHMARK(BM_Prepare)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-void BM_ExportPdf(benchmark::State& state) {
+using Export = ExportResult (*)(const PreparedReport&, const QString&, const ExportOptions&);
+
+void exportEach(benchmark::State& state, Export run, const char* fileName) {
   Sales& s = sales(int(state.range(0)));
   if (s.engine.pageCount() == 0) s.prepare(state);
   const auto report = s.engine.preparedReport();
-  const QString file = s.dir.filePath(QStringLiteral("report.pdf"));
+  const QString file = s.dir.filePath(QLatin1String(fileName));
   for (auto _ : state) {
-    const ExportResult r = exportPdf(*report, file);
+    const ExportResult r = run(*report, file, {});
     if (!r.ok) state.SkipWithError(r.error.toUtf8().constData());
   }
   state.counters["file_MB"] = QFile(file).size() / 1048576.0;
   counters(state, s);
 }
+
+void BM_ExportPdf(benchmark::State& state) {
+  exportEach(state, exportPdf, "report.pdf");
+}
 BENCHMARK(BM_ExportPdf)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_ExportXlsx(benchmark::State& state) {
-  Sales& s = sales(int(state.range(0)));
-  if (s.engine.pageCount() == 0) s.prepare(state);
-  const auto report = s.engine.preparedReport();
-  const QString file = s.dir.filePath(QStringLiteral("report.xlsx"));
-  for (auto _ : state) {
-    const ExportResult r = exportXlsx(*report, file);
-    if (!r.ok) state.SkipWithError(r.error.toUtf8().constData());
-  }
-  state.counters["file_MB"] = QFile(file).size() / 1048576.0;
-  counters(state, s);
+  exportEach(state, exportXlsx, "report.xlsx");
 }
 BENCHMARK(BM_ExportXlsx)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 

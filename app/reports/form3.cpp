@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/designer/reportdesigner.h"
+#include "app/designer/windowdatasets.h"
 #include "app/reports/busyindicator.h"
 #include "app/reports/preparedpages.h"
 #include "app/reports/reportpreview.h"
@@ -26,21 +28,16 @@ QPushButton* button(const QString& text, const char* name) {
   return b;
 }
 
-QStringList periodFields() {
-  return {QStringLiteral("NmyDate1"), QStringLiteral("NmyDate2"), QStringLiteral("ZmyDate1"),
-          QStringLiteral("ZmyDate2")};
-}
-
 }  // namespace
 
 TForm3::TForm3(store::TForm2& form2, ReportWindowHost host, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      frxDBDataset1(QStringLiteral("frxDBDataset1"), form2.ds_rep.dataSet()),
-      frxDBDataset2(QStringLiteral("frxDBDataset2"), form2.ds_pz.dataSet()),
-      frxDBDataset3(QStringLiteral("frxDBDataset3"), form2.ds_ch.dataSet()),
-      frxDBDataset4(QStringLiteral("frxDBDataset4"), form2.ds_z.dataSet()),
+      frxDBDataset1(QStringLiteral("frxDBDataset1"), &form2.ds_rep),
+      frxDBDataset2(QStringLiteral("frxDBDataset2"), &form2.ds_pz),
+      frxDBDataset3(QStringLiteral("frxDBDataset3"), &form2.ds_ch),
+      frxDBDataset4(QStringLiteral("frxDBDataset4"), &form2.ds_z),
       frxUserDataSet1(
-          QStringLiteral("frxUserDataSet1"), periodFields(),
+          QStringLiteral("frxUserDataSet1"), windowUserDatasetFields(),
           [this](const QString& field, QVariant& value) { frxUserDataSet1GetValue(field, value); }),
       form2_(form2),
       host_(std::move(host)) {
@@ -71,8 +68,6 @@ TForm3::TForm3(store::TForm2& form2, ReportWindowHost host, QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
   ActivityIndicator1->setAnimate(true);
-  // There is no designer yet.
-  Редактор->setEnabled(false);
 }
 
 TForm3::~TForm3() = default;
@@ -150,7 +145,10 @@ void TForm3::frxUserDataSet1GetValue(const QString& VarName, QVariant& Value) {
   if (picker) Value = formats::shortDate(picker->date());
 }
 
-void TForm3::РедакторClick() {}
+void TForm3::РедакторClick() {
+  // The template with the file it came from; the preview keeps the pages prepared before.
+  openReportDesigner(this, frxReport1.definition(), frxReport1.datasets());
+}
 
 void TForm3::closeEvent(QCloseEvent* event) {
   runHandler([this] { FormClose(); });

@@ -1,46 +1,59 @@
 #include "reports/data/querydataset.h"
 
 #include "core/error.h"
+#include "store/datasource.h"
 #include "store/query.h"
 
 namespace tw::reports {
 
 QueryDataset::QueryDataset(const QString& name, store::Query* query) : name_(name), query_(query) {}
 
+QueryDataset::QueryDataset(const QString& name, store::DataSource* source)
+    : name_(name), source_(source) {}
+
+store::Query* QueryDataset::query() const {
+  return source_ ? source_->dataSet() : query_.data();
+}
+
 void QueryDataset::open() {
-  if (!query_) throw Error(QStringLiteral("%1: no query behind the dataset").arg(name_));
-  if (!query_->isActive()) query_->open();
+  store::Query* q = query();
+  if (!q) throw Error(QStringLiteral("no query behind the dataset"));
+  if (!q->isActive()) q->open();
 }
 
 void QueryDataset::first() {
-  query_->first();
+  if (store::Query* q = query()) q->first();
 }
 
 void QueryDataset::next() {
-  query_->next();
+  if (store::Query* q = query()) q->next();
 }
 
 bool QueryDataset::eof() const {
-  return !query_ || !query_->isActive() || query_->eof();
+  const store::Query* q = query();
+  return !q || !q->isActive() || q->eof();
 }
 
 QStringList QueryDataset::fieldNames() const {
-  return query_ ? query_->fieldNames() : QStringList();
+  const store::Query* q = query();
+  return q ? q->fieldNames() : QStringList();
 }
 
 int QueryDataset::fieldIndex(const QString& field) const {
-  if (!query_) return -1;
-  const store::Field* f = query_->findField(field);
+  const store::Query* q = query();
+  const store::Field* f = q ? q->findField(field) : nullptr;
   return f ? f->index() : -1;
 }
 
 store::Field* QueryDataset::field(int index) const {
-  if (!query_ || index < 0 || index >= query_->fieldCount()) return nullptr;
-  return &query_->field(index);
+  store::Query* q = query();
+  if (!q || index < 0 || index >= q->fieldCount()) return nullptr;
+  return &q->field(index);
 }
 
 QVariant QueryDataset::value(int field) const {
-  return query_ ? query_->currentValue(field) : QVariant();
+  const store::Query* q = query();
+  return q ? q->currentValue(field) : QVariant();
 }
 
 QString QueryDataset::displayText(int index) const {

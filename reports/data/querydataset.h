@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "reports/data/reportdataset.h"
-// QPointer needs the whole class for query() below.
-#include "store/query.h"
+
+namespace tw::store {
+class DataSource;
+class Field;
+class Query;
+}  // namespace tw::store
 
 namespace tw::reports {
 
@@ -15,9 +19,11 @@ namespace tw::reports {
 class QueryDataset : public ReportDataset {
  public:
   QueryDataset(const QString& name, store::Query* query);
+  // Bound to a data source: reads whatever query the source stands for at the time.
+  QueryDataset(const QString& name, store::DataSource* source);
 
   QString name() const override { return name_; }
-  store::Query* query() const { return query_; }
+  store::Query* query() const;
 
   void open() override;
   void first() override;
@@ -34,6 +40,7 @@ class QueryDataset : public ReportDataset {
 
   QString name_;
   QPointer<store::Query> query_;
+  QPointer<store::DataSource> source_;
 };
 
 }  // namespace tw::reports

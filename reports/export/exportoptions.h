@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tw::reports {
 
@@ -22,6 +24,18 @@ struct ExportResult {
   static ExportResult stopped() {
     return {false, true, QStringLiteral("The export was cancelled")};
   }
+  static ExportResult cannotWrite(const QString& fileName, const QString& why) {
+    return failure(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, why));
+  }
 };
+
+class PreparedReport;
+
+// What every export does first: the pages its range names, or why there are none.
+struct ExportPages {
+  std::vector<int> pages;
+  std::optional<ExportResult> failure;
+};
+ExportPages exportPages(const PreparedReport& report, const ExportOptions& options);
 
 }  // namespace tw::reports

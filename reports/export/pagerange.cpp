@@ -4,10 +4,13 @@
 #include <set>
 
 #include "core/error.h"
+#include "reports/export/exportoptions.h"
+#include "reports/layout/prepared.h"
 
 namespace tw::reports {
 
 std::vector<int> pageRange(const QString& text, int pageCount) {
+  if (pageCount <= 0) throw Error(QStringLiteral("The report has no pages"));
   const QString t = text.trimmed();
   std::set<int> pages;
   if (t.isEmpty() || t.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
@@ -29,6 +32,16 @@ std::vector<int> pageRange(const QString& text, int pageCount) {
   if (pages.empty())
     throw Error(QStringLiteral("The page range \"%1\" holds no page of the report").arg(text));
   return std::vector<int>(pages.begin(), pages.end());
+}
+
+ExportPages exportPages(const PreparedReport& report, const ExportOptions& options) {
+  ExportPages out;
+  try {
+    out.pages = pageRange(options.pageRange, int(report.pages.size()));
+  } catch (const Error& e) {
+    out.failure = ExportResult::failure(e.text());
+  }
+  return out;
 }
 
 }  // namespace tw::reports

@@ -31,17 +31,13 @@ QPageLayout layoutOf(const PreparedPage& page) {
 
 ExportResult exportPdf(const PreparedReport& report, const QString& fileName,
                        const ExportOptions& options) {
-  std::vector<int> pages;
-  try {
-    pages = pageRange(options.pageRange, int(report.pages.size()));
-  } catch (const Error& e) {
-    return ExportResult::failure(e.text());
-  }
+  const ExportPages chosen = exportPages(report, options);
+  if (chosen.failure) return *chosen.failure;
+  const std::vector<int>& pages = chosen.pages;
   const KeepFreedMemory keep;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    return ExportResult::failure(
-        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    return ExportResult::cannotWrite(fileName, file.errorString());
 
   QPdfWriter writer(&file);
   writer.setCreator(QStringLiteral("Tillwise"));
@@ -51,7 +47,7 @@ ExportResult exportPdf(const PreparedReport& report, const QString& fileName,
   QPainter painter;
   if (!painter.begin(&writer)) {
     file.cancelWriting();
-    return ExportResult::failure(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+    return ExportResult::cannotWrite(fileName, QStringLiteral("no PDF writer"));
   }
   PagePainter pagePainter(report);
   pagePainter.setOpaquePictures(true);
@@ -70,9 +66,7 @@ ExportResult exportPdf(const PreparedReport& report, const QString& fileName,
     }
   }
   painter.end();
-  if (!file.commit())
-    return ExportResult::failure(
-        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  if (!file.commit()) return ExportResult::cannotWrite(fileName, file.errorString());
   return ExportResult::success();
 }
 

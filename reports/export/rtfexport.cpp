@@ -10,16 +10,12 @@ namespace tw::reports {
 
 ExportResult exportRtf(const PreparedReport& report, const QString& fileName,
                        const ExportOptions& options) {
-  std::vector<int> pages;
-  try {
-    pages = pageRange(options.pageRange, int(report.pages.size()));
-  } catch (const Error& e) {
-    return ExportResult::failure(e.text());
-  }
+  const ExportPages chosen = exportPages(report, options);
+  if (chosen.failure) return *chosen.failure;
+  const std::vector<int>& pages = chosen.pages;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    return ExportResult::failure(
-        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    return ExportResult::cannotWrite(fileName, file.errorString());
   RtfWriter writer(report);
   bool written = file.write(writer.header(pages)) >= 0;
   for (size_t i = 0; i < pages.size() && written; ++i) {
@@ -30,8 +26,7 @@ ExportResult exportRtf(const PreparedReport& report, const QString& fileName,
     }
   }
   if (!written || file.write(RtfWriter::footer()) < 0 || !file.commit())
-    return ExportResult::failure(
-        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    return ExportResult::cannotWrite(fileName, file.errorString());
   return ExportResult::success();
 }
 

@@ -52,14 +52,7 @@ QByteArray rtfText(QStringView text) {
   return out;
 }
 
-RtfWriter::RtfWriter(const PreparedReport& report) : report_(report) {}
-
-const TextMetrics& RtfWriter::metrics(int style) {
-  if (size_t(style) >= metrics_.size()) metrics_.resize(size_t(style) + 1);
-  auto& m = metrics_[size_t(style)];
-  if (!m) m = std::make_unique<TextMetrics>(report_.style(style));
-  return *m;
-}
+RtfWriter::RtfWriter(const PreparedReport& report) : report_(report), metrics_(report) {}
 
 void RtfWriter::collect(const std::vector<int>& pages) {
   fonts_ = {QStringLiteral("Arial")};
@@ -150,7 +143,7 @@ void RtfWriter::text(QByteArray& out, const PreparedItem& item) {
     default:
       out += "\\ql";
   }
-  const TextMetrics& m = metrics(item.style);
+  const TextMetrics& m = metrics_(item.style);
   const int lines = int(splitLines(item.text).size());
   const double block = m.textHeight(lines);
   double before = s.gapY;

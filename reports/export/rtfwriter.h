@@ -34,14 +34,13 @@ class RtfWriter {
   void picture(QByteArray& out, const PreparedItem& item);
   void shape(QByteArray& out, const PreparedItem& item);
   QByteArray section(const PreparedPage& page) const;
-  const TextMetrics& metrics(int style);
 
   const PreparedReport& report_;
   QStringList fonts_;
   QHash<QRgb, int> colors_;
   QList<QRgb> colorOrder_;
   int shapeId_ = 1;
-  std::vector<std::unique_ptr<TextMetrics>> metrics_;
+  MetricsCache metrics_;
 };
 
 // A text in RTF: control characters escaped, everything beyond ASCII as \u.

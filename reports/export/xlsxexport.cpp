@@ -143,15 +143,10 @@ QString libraryError(lxw_error error) {
 
 ExportResult exportXlsx(const PreparedReport& report, const QString& fileName,
                         const ExportOptions& options) {
-  std::vector<int> pages;
-  try {
-    pages = pageRange(options.pageRange, int(report.pages.size()));
-  } catch (const Error& e) {
-    return ExportResult::failure(e.text());
-  }
-  const auto cannot = [&](const QString& why) {
-    return ExportResult::failure(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, why));
-  };
+  const ExportPages chosen = exportPages(report, options);
+  if (chosen.failure) return *chosen.failure;
+  const std::vector<int>& pages = chosen.pages;
+  const auto cannot = [&](const QString& why) { return ExportResult::cannotWrite(fileName, why); };
   // The library writes its zip only when closed, to a file of its own: a scratch file first.
   QTemporaryDir scratch;
   if (!scratch.isValid()) return cannot(scratch.errorString());
@@ -167,6 +162,13 @@ ExportResult exportXlsx(const PreparedReport& report, const QString& fileName,
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, kSheetName);
 
   const SheetGrid grid(report, pages);
+  if (grid.rowHeights().size() > LXW_ROW_MAX || grid.columnWidths().size() > LXW_COL_MAX)
+    return cannot(QStringLiteral("the pages need %1 rows and %2 columns; a worksheet holds at most "
+                                 "%3 rows and %4 columns (export fewer pages)")
+                      .arg(grid.rowHeights().size())
+                      .arg(grid.columnWidths().size())
+                      .arg(LXW_ROW_MAX)
+                      .arg(LXW_COL_MAX));
   for (size_t c = 0; c < grid.columnWidths().size(); ++c)
     worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
                                 std::lround(grid.columnWidths()[c]), nullptr);

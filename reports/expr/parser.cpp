@@ -221,7 +221,7 @@ class Parser {
       } else {
         return left;
       }
-      left = std::make_unique<BinaryNode>(op, std::move(left), simple());
+      left = binary(op, std::move(left), simple());
     }
   }
 
@@ -239,7 +239,7 @@ class Parser {
         op = ops::Binary::Xor;
       else
         return left;
-      left = std::make_unique<BinaryNode>(op, std::move(left), term());
+      left = binary(op, std::move(left), term());
     }
   }
 
@@ -259,11 +259,23 @@ class Parser {
         op = ops::Binary::And;
       else
         return left;
-      left = std::make_unique<BinaryNode>(op, std::move(left), factor());
+      left = binary(op, std::move(left), factor());
     }
   }
 
+  // A chain of operators makes a tree as deep as it is long, and evaluating it recurses as deep.
+  ExprPtr binary(ops::Binary op, ExprPtr left, ExprPtr right) {
+    if (++operators_ > kMaxOperators) fail(QStringLiteral("the expression is too long"));
+    return std::make_unique<BinaryNode>(op, std::move(left), std::move(right));
+  }
+
   ExprPtr factor() {
+    // Each level of nesting is a level of this parser's recursion.
+    if (++depth_ > kMaxDepth) fail(QStringLiteral("the expression is nested too deeply"));
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     const QChar c = peek();
     if (c.isNull()) fail(QStringLiteral("an operand is missing"));
     if (takeWord("not")) return std::make_unique<UnaryNode>(ops::Unary::Not, factor());
@@ -467,7 +479,11 @@ class Parser {
 
   const QString& s_;
   ExprResolver& r_;
+  static constexpr int kMaxDepth = 200;
+  static constexpr int kMaxOperators = 2000;
+  int operators_ = 0;
   int pos_ = 0;
+  int depth_ = 0;
   unsigned uses_ = 0;
 };
 

@@ -57,7 +57,11 @@ struct Preparer::Deferred {
 };
 
 Preparer::Preparer(Report& report, PreparedReport& out, PageHook hook)
-    : report_(report), out_(out), hook_(std::move(hook)), scratch_(std::make_unique<Laid>()) {}
+    : report_(report),
+      out_(out),
+      hook_(std::move(hook)),
+      metrics_(out),
+      scratch_(std::make_unique<Laid>()) {}
 
 Preparer::~Preparer() = default;
 
@@ -423,13 +427,6 @@ void Preparer::snapshot(int dataset) {
 
 // ---------------------------------------------------------------- bands
 
-const TextMetrics& Preparer::metrics(int style) {
-  if (size_t(style) >= metrics_.size()) metrics_.resize(size_t(style) + 1);
-  auto& m = metrics_[size_t(style)];
-  if (!m) m = std::make_unique<TextMetrics>(out_.style(style));
-  return *m;
-}
-
 void Preparer::layoutBand(const Band& band, Laid& laid) {
   laid.clear();
   const double bandLeft = left_ + band.left;
@@ -446,7 +443,7 @@ void Preparer::layoutBand(const Band& band, Laid& laid) {
         Value typed;
         const QString text = o.deferred ? QString() : memoText(o, &typed);
         const ItemStyle& st = out_.style(o.style);
-        const TextMetrics& m = metrics(o.style);
+        const TextMetrics& m = metrics_(o.style);
         const bool rotated = st.rotation != 0;
         const double avail = (rotated ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
         double widest = 0;
@@ -596,7 +593,7 @@ void Preparer::fillDeferred() {
     const QString text = memoText(*d.object, &typed);
     const ItemStyle& st = out_.style(d.object->style);
     const double avail = (st.rotation ? item.rect.height() : item.rect.width()) - 2 * st.gapX;
-    item.text = metrics(d.object->style).wrap(text, avail, st.wordWrap);
+    item.text = metrics_(d.object->style).wrap(text, avail, st.wordWrap);
   }
   pageNumber_ = totalPages_;
 }

@@ -60,13 +60,12 @@ class Preparer : public EvalContext {
 
   QString memoText(const compiled::Object& o, Value* typed);
   Value evaluate(const compiled::Object& o, const compiled::Part& part);
-  const TextMetrics& metrics(int style);
   void fillDeferred();
 
   compiled::Report& report_;
   PreparedReport& out_;
   PageHook hook_;
-  std::vector<std::unique_ptr<TextMetrics>> metrics_;
+  MetricsCache metrics_;
 
   // Page state
   compiled::Page* cpage_ = nullptr;

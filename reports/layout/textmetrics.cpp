@@ -128,6 +128,13 @@ void TextMetrics::wrapParagraph(QStringView p, double width, QString& out, doubl
   widest = std::max(widest, this->width(rest));
 }
 
+const TextMetrics& MetricsCache::operator()(int style) {
+  if (size_t(style) >= metrics_.size()) metrics_.resize(size_t(style) + 1);
+  auto& m = metrics_[size_t(style)];
+  if (!m) m = std::make_unique<TextMetrics>(report_.style(style));
+  return *m;
+}
+
 QStringList splitLines(const QString& text) {
   QStringList out;
   qsizetype start = 0;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "reports/layout/prepared.h"
@@ -52,6 +53,17 @@ class TextMetrics {
   double ascent_, height_, lineSpacing_;
   mutable std::vector<float> low_;  // advances of U+0000..U+04FF, negative when not yet known
   mutable QHash<char16_t, double> high_;
+};
+
+// The metrics of a report's styles, each made when first asked for.
+class MetricsCache {
+ public:
+  explicit MetricsCache(const PreparedReport& report) : report_(report) {}
+  const TextMetrics& operator()(int style);
+
+ private:
+  const PreparedReport& report_;
+  std::vector<std::unique_ptr<TextMetrics>> metrics_;
 };
 
 }  // namespace tw::reports

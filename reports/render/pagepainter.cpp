@@ -6,7 +6,7 @@
 
 namespace tw::reports {
 
-PagePainter::PagePainter(const PreparedReport& report) : report_(report) {}
+PagePainter::PagePainter(const PreparedReport& report) : report_(report), metrics_(report) {}
 PagePainter::~PagePainter() = default;
 
 const PagePainter::Face& PagePainter::face(int style) {
@@ -16,7 +16,6 @@ const PagePainter::Face& PagePainter::face(int style) {
     f = std::make_unique<Face>();
     f->font = fontOf(report_.style(style));
     f->raw = QRawFont::fromFont(f->font);
-    f->metrics = std::make_unique<TextMetrics>(report_.style(style));
   }
   return *f;
 }
@@ -107,7 +106,7 @@ void PagePainter::paintText(QPainter& painter, const PreparedItem& item) {
   if (item.text.isEmpty()) return;
   const ItemStyle& s = report_.style(item.style);
   const Face& f = face(item.style);
-  const TextMetrics& m = *f.metrics;
+  const TextMetrics& m = metrics_(item.style);
   QRectF box = item.rect;
   const bool transformed = s.rotation != 0 || (item.flags & PreparedItem::Clip);
   if (transformed) painter.save();

@@ -37,7 +37,6 @@ class PagePainter {
   struct Face {
     QFont font;
     QRawFont raw;
-    std::unique_ptr<TextMetrics> metrics;
   };
   struct Fills {
     QColor color;
@@ -64,6 +63,7 @@ class PagePainter {
   const PreparedReport& report_;
   bool opaquePictures_ = false;
   std::vector<std::unique_ptr<Face>> faces_;
+  MetricsCache metrics_;
   std::vector<Strokes> strokes_;
   std::vector<GlyphGroup> groups_;
   std::vector<int> groupOfStyle_;  // style -> group, -1 when not yet known

@@ -23,6 +23,15 @@ const XmlElement& rootOf(const XmlElement* e) {
   return *e;
 }
 
+// A new child of a class, named as given or uniquely in the whole template.
+XmlElement* insertNamed(XmlElement& parent, const QString& className, const QString& name,
+                        int index) {
+  auto element = std::make_unique<XmlElement>(className);
+  element->setAttribute(QStringLiteral("Name"),
+                        name.isEmpty() ? uniqueName(rootOf(&parent), namePrefix(className)) : name);
+  return parent.insertElement(index, std::move(element));
+}
+
 void collectNames(const XmlElement& e, QSet<QString>& names) {
   const QString name = e.attribute(u"Name");
   if (!name.isEmpty()) names.insert(name.toLower());
@@ -83,10 +92,7 @@ std::vector<TemplateObject> TemplateBand::objects() const {
 }
 
 TemplateObject TemplateBand::addObject(const QString& className, const QString& name, int index) {
-  auto element = std::make_unique<XmlElement>(className);
-  element->setAttribute(QStringLiteral("Name"),
-                        name.isEmpty() ? uniqueName(rootOf(e_), namePrefix(className)) : name);
-  return TemplateObject(e_->insertElement(index, std::move(element)));
+  return TemplateObject(insertNamed(*e_, className, name, index));
 }
 
 void TemplateBand::removeObject(const TemplateObject& object) {
@@ -125,10 +131,7 @@ TemplateBand TemplatePage::addBand(BandKind kind, const QString& name, int index
 }
 
 TemplateBand TemplatePage::addBand(const QString& className, const QString& name, int index) {
-  auto element = std::make_unique<XmlElement>(className);
-  element->setAttribute(QStringLiteral("Name"),
-                        name.isEmpty() ? uniqueName(rootOf(e_), namePrefix(className)) : name);
-  return TemplateBand(e_->insertElement(index, std::move(element)));
+  return TemplateBand(insertNamed(*e_, className, name, index));
 }
 
 void TemplatePage::removeBand(const TemplateBand& band) {

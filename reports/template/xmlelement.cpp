@@ -182,6 +182,7 @@ void writeElement(QXmlStreamWriter& writer, const XmlElement& element) {
 }  // namespace
 
 XmlDocument parseXml(const QByteArray& bytes) {
+  constexpr size_t kMaxDepth = 256;
   XmlDocument document;
   QXmlStreamReader reader(bytes);
   // Names are kept as written; the format has no namespaces.
@@ -199,6 +200,12 @@ XmlDocument parseXml(const QByteArray& bytes) {
         document.standalone = reader.isStandaloneDocument();
         break;
       case QXmlStreamReader::StartElement: {
+        // Saving, copying and naming walk the tree recursively: a tree no template needs is
+        // refused.
+        if (open.size() >= kMaxDepth)
+          throw Error(QStringLiteral("elements nested deeper than %1 (line %2)")
+                          .arg(kMaxDepth)
+                          .arg(reader.lineNumber()));
         auto element = std::make_unique<XmlElement>(reader.qualifiedName().toString());
         for (const QXmlStreamAttribute& a : reader.attributes())
           element->setAttribute(a.qualifiedName().toString(), a.value().toString());

@@ -18,14 +18,8 @@ QByteArray numbersReport() {
                               memo("N", 0, 0, 200, 20, "[ds.\"n\"]"), "DataSet=\"ds\""));
 }
 
-test::ListDataset numbers(int count) {
-  std::vector<QVariantList> rows;
-  for (int i = 1; i <= count; ++i) rows.push_back({i});
-  return test::ListDataset(QStringLiteral("ds"), {QStringLiteral("n")}, rows);
-}
-
 TEST(Engine, ASecondPreparationWhileOneRunsIsRefused) {
-  auto ds = numbers(120);
+  auto ds = test::numberRows(120);
   ReportEngine engine;
   engine.addDataset(&ds);
   engine.setDefinition(ReportTemplate::fromXml(numbersReport()));
@@ -46,7 +40,7 @@ TEST(Engine, ASecondPreparationWhileOneRunsIsRefused) {
 }
 
 TEST(Engine, NewPreparationDropsThePagesButNotWhatACallerStillHolds) {
-  auto ds = numbers(10);
+  auto ds = test::numberRows(10);
   ReportEngine engine;
   engine.addDataset(&ds);
   engine.setDefinition(ReportTemplate::fromXml(numbersReport()));
@@ -65,8 +59,8 @@ TEST(Engine, NewPreparationDropsThePagesButNotWhatACallerStillHolds) {
 }
 
 TEST(Engine, DatasetsAreFoundByNameAndReplacedByName) {
-  auto first = numbers(1);
-  auto second = numbers(2);
+  auto first = test::numberRows(1);
+  auto second = test::numberRows(2);
   ReportEngine engine;
   engine.addDataset(&first);
   engine.addDataset(&second);

@@ -49,6 +49,12 @@ struct Case {
   const char* expected;
 };
 
+template <size_t N>
+void expectShown(const Case (&cases)[N]) {
+  for (const Case& c : cases)
+    EXPECT_EQ(shown(QString::fromUtf8(c.text), c.more), QString::fromUtf8(c.expected)) << c.text;
+}
+
 TEST(Expressions, ValuesAndOperators) {
   const Case cases[] = {
       {"[1 + 2 * 3]", {}, "7"},
@@ -72,8 +78,7 @@ TEST(Expressions, ValuesAndOperators) {
       {"[ds.\"n\"] [ds.\"x\"]", {}, "1234.5 7"},
       {"[<ds.\"d\">]", {}, "18-07-18 14:05:09"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(shown(QString::fromUtf8(c.text), c.more), QString::fromUtf8(c.expected)) << c.text;
+  expectShown(cases);
 }
 
 TEST(Expressions, Functions) {
@@ -91,8 +96,7 @@ TEST(Expressions, Functions) {
       {"[FormatDateTime('dd.mm.yyyy hh:nn', <ds.\"d\">)]", {}, "18.07.2018 14:05"},
       {"[DateToStr(<ds.\"d\">)]", {}, "18-07-18"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(shown(QString::fromUtf8(c.text), c.more), QString::fromUtf8(c.expected)) << c.text;
+  expectShown(cases);
 }
 
 TEST(Expressions, DisplayFormats) {
@@ -118,8 +122,7 @@ TEST(Expressions, DisplayFormats) {
       {"[<ds.\"d\"> #ddd.mm.yy] [<ds.\"n\"> #n%2.1f] [1=1 #bNo,Yes]", {}, "18.07.18 1234.5 Yes"},
       {"[<ds.\"zero\">]x[<ds.\"x\">]", "HideZeros=\"True\"", "x7"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(shown(QString::fromUtf8(c.text), c.more), QString::fromUtf8(c.expected)) << c.text;
+  expectShown(cases);
 }
 
 TEST(Expressions, BadExpressionsFailNamingTheMemo) {
@@ -142,6 +145,21 @@ TEST(Expressions, BadExpressionsFailNamingTheMemo) {
     EXPECT_TRUE(errors[0].startsWith(QLatin1String("Memo1: "))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QString::fromUtf8(reason))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QString::fromUtf8(text))) << errors[0].toStdString();
+  }
+}
+
+TEST(Expressions, HugeExpressionsAreRefusedNotRecursedInto) {
+  const std::pair<QString, const char*> cases[] = {
+      {QString(1000, QLatin1Char('(')) + "1" + QString(1000, QLatin1Char(')')),
+       "nested too deeply"},
+      {QString(1000, QLatin1Char('-')) + "1", "nested too deeply"},
+      {"1" + QStringLiteral("+1").repeated(5000), "too long"},
+  };
+  for (const auto& [text, reason] : cases) {
+    auto ds = row();
+    const QStringList errors = test::prepareErrors(oneMemo("[" + text + "]", QString()), {&ds});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String(reason))) << errors[0].left(80).toStdString();
   }
 }
 

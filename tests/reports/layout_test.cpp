@@ -14,14 +14,8 @@ using test::memo;
 constexpr double kPageHeight = 297 * units::kPixelsPerMm;
 constexpr double kMargin = 10 * units::kPixelsPerMm;
 
-test::ListDataset numbers(int count) {
-  std::vector<QVariantList> rows;
-  for (int i = 1; i <= count; ++i) rows.push_back({i});
-  return test::ListDataset(QStringLiteral("ds"), {QStringLiteral("n")}, rows);
-}
-
 TEST(Layout, PageBreaksRepeatThePageHeaderAndCountThePages) {
-  auto ds = numbers(100);
+  auto ds = test::numberRows(100);
   const QByteArray xml = test::reportXml(
       band("TfrxPageHeader", "PageHeader1", 0, 30, memo("H", 0, 0, 200, 20, "Header")) +
       band("TfrxMasterData", "MasterData1", 50, 20, memo("N", 0, 0, 200, 20, "[ds.\"n\"]"),
@@ -47,7 +41,7 @@ TEST(Layout, PageBreaksRepeatThePageHeaderAndCountThePages) {
 }
 
 TEST(Layout, PageCountInAStretchedTextNeedsTheSecondLayoutAndAgrees) {
-  auto ds = numbers(60);
+  auto ds = test::numberRows(60);
   const auto footer = [](const QString& more) {
     return band("TfrxPageFooter", "PageFooter1", 100, 20,
                 memo("F", 0, 0, 200, 20, "[Page] / [TotalPages]", more), "Stretched=\"True\"");
@@ -177,7 +171,7 @@ TEST(Layout, KeepTogetherMovesAGroupThatWouldBreak) {
 }
 
 TEST(Layout, HeadersMarkedForItReprintOnEveryPage) {
-  auto ds = numbers(60);
+  auto ds = test::numberRows(60);
   const QByteArray xml = test::reportXml(
       band("TfrxReportTitle", "RT", 0, 40, memo("T", 0, 0, 200, 20, "Title")) +
       band("TfrxHeader", "H", 50, 20, memo("C", 0, 0, 200, 20, "Column"),
@@ -194,7 +188,7 @@ TEST(Layout, HeadersMarkedForItReprintOnEveryPage) {
 }
 
 TEST(Layout, PageFooterFlagsAndPageSums) {
-  auto ds = numbers(60);
+  auto ds = test::numberRows(60);
   const QByteArray xml =
       test::reportXml(band("TfrxMasterData", "MasterData1", 80, 20,
                            memo("N", 0, 0, 200, 20, "[ds.\"n\"]"), "DataSet=\"ds\"") +

@@ -60,9 +60,9 @@ TEST_F(QueryReport, ReadsTheQueryAsItStandsAndLeavesItOpenAtItsEnd) {
   EXPECT_TRUE(form.qry_rep.filtered());
 }
 
-TEST_F(QueryReport, ClosedQueryIsOpenedAndStaysOpen) {
+TEST_F(QueryReport, ClosedQueryBehindADataSourceIsOpenedAndStaysOpen) {
   form.qry_pz.close();
-  QueryDataset figures(QStringLiteral("frxDBDataset2"), &form.qry_pz);
+  QueryDataset figures(QStringLiteral("frxDBDataset2"), &form.ds_pz);
   const QByteArray xml = test::reportXml(
       band("TfrxMasterData", "MasterData1", 10, 20,
            memo("M", 0, 0, 400, 20,

@@ -15,6 +15,12 @@ QVariant ListDataset::value(int field) const {
   return rows_[size_t(row_)].value(field);
 }
 
+ListDataset numberRows(int count) {
+  std::vector<QVariantList> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back({i});
+  return ListDataset(QStringLiteral("ds"), {QStringLiteral("n")}, rows);
+}
+
 namespace {
 
 QString escaped(const QString& text) {

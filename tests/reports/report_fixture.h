@@ -39,6 +39,9 @@ class ListDataset : public reports::ReportDataset {
   int row_ = 0;
 };
 
+// A dataset "ds" with one field "n" holding 1 to count.
+ListDataset numberRows(int count);
+
 // A report of one A4 page (10 mm margins) holding the given bands.
 QByteArray reportXml(const QString& bands, const QString& pageAttributes = QString(),
                      const QString& reportContent = QString());

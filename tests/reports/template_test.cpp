@@ -74,6 +74,8 @@ TEST(TemplateFile, DamagedFileFailsNamingIt) {
       {"empty", ""},
       {"not a report", "<?xml version=\"1.0\"?><html><body/></html>"},
       {"bad entity", "<TfrxReport Name=\"&bogus;\"/>"},
+      {"nested without end", "<TfrxReport>" + QByteArray("<a>").repeated(100000) +
+                                 QByteArray("</a>").repeated(100000) + "</TfrxReport>"},
   };
   QTemporaryDir dir;
   for (const auto& [what, bytes] : cases) {

@@ -22,6 +22,7 @@ class ScriptedDialogs : public Dialogs {
 
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
+  Answer ask(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
   bool exportOptions(ExportRequest& request) override;
   std::unique_ptr<Progress> progress(const QString& text, const QString& title,
@@ -45,8 +46,9 @@ class ScriptedDialogs : public Dialogs {
   };
 
   // Answers for the next questions and file dialogs, in order. An unscripted question answers no,
-  // an unscripted file dialog is cancelled.
+  // an unscripted yes/no/cancel question cancels, an unscripted file dialog is cancelled.
   QQueue<bool> confirmAnswers;
+  QQueue<Answer> askAnswers;
   QQueue<QString> fileAnswers;
   // An unscripted options dialog is accepted as it opened; an unscripted print dialog cancelled.
   QQueue<ExportAnswer> exportAnswers;

@@ -9,8 +9,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include "app/designer/designerwindow.h"
+#include "app/designer/designsurface.h"
+#include "app/designer/selection.h"
 #include "app/reports/busyindicator.h"
 #include "app/reports/reportpreview.h"
 #include "codetable/excel/workbookread.h"
@@ -357,6 +361,33 @@ TEST_F(ReportWindowTest, ADamagedTemplateIsAnErrorOnTheUiThreadAndQuietInTheBack
   app.finishTask();
   EXPECT_EQ(app.dialogs.messages.size(), 1);
   EXPECT_TRUE(w().ActivityIndicator1->animate());
+}
+
+TEST_F(ReportWindowTest, TheDesignerOpenedAfterOrder49EditsAndSavesItsTemplate) {
+  app.copyShippedTemplates();
+  f().G2->trigger();
+  const QStringList shown = previewTexts(w());
+  const QString file = app.reportFolder() + QStringLiteral("/RepNak.fr3");
+  ASSERT_EQ(w().frxReport1.fileName(), file);
+  bool ran = false;
+  QTimer::singleShot(0, &w(), [&] {
+    designer::DesignerWindow* d = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<designer::DesignerWindow*>(top); found && found->isVisible())
+        d = found;
+    ASSERT_NE(d, nullptr);
+    ran = true;
+    d->surface()->setSnapToGrid(false);
+    d->selection()->setObjects({QStringLiteral("TypeTitle")});
+    QTest::keyClick(d->surface(), Qt::Key_Right);
+    d->action(QStringLiteral("save"))->trigger();
+    d->close();
+  });
+  w().Редактор->click();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(fileBytes(file).contains("Name=\"TypeTitle\" Left=\"1\""));
+  EXPECT_EQ(previewTexts(w()), shown);  // not prepared again
+  EXPECT_TRUE(app.dialogs.fileRequests.isEmpty());
 }
 
 TEST_F(ReportWindowTest, TheProgramEndsWithItsMainWindowEvenWhileTheReportWindowIsOpen) {
