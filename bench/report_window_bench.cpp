@@ -135,6 +135,10 @@ void BM_ClickToFirstPage(benchmark::State& state) {
 BENCHMARK(BM_ClickToFirstPage)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BM_ClickToFirstPage)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)

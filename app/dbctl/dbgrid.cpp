@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "app/dbctl/controlshold.h"
 #include "core/dialogs.h"
 #include "core/error.h"
 #include "dbgriddelegate.h"
@@ -25,6 +26,9 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DBGridModel(thi
     followQuery();
   });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::moveQuery);
+  connect(&HoldRelease::instance(), &HoldRelease::released, this, [this](store::Query* q) {
+    if (q == model_->query()) followQuery();
+  });
 }
 
 void DBGrid::setDataSource(store::DataSource* source) {
@@ -70,6 +74,7 @@ void DBGrid::applyWidths() {
 
 void DBGrid::followQuery() {
   store::Query* q = model_->query();
+  if (ControlsHold::isHeld(q)) return;
   const int row = q ? q->recNo() : -1;
   if (row == currentIndex().row() && (row < 0 || currentIndex().isValid())) return;
   syncing_ = true;

@@ -1,5 +1,6 @@
 #include "dbgridmodel.h"
 
+#include "app/dbctl/controlshold.h"
 #include "core/dialogs.h"
 #include "core/error.h"
 
@@ -7,7 +8,11 @@ namespace tw::dbctl {
 
 using store::Query;
 
-DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {
+  connect(&HoldRelease::instance(), &HoldRelease::released, this, [this](store::Query* q) {
+    if (q == query_) indicatorChanged();
+  });
+}
 
 Query* DBGridModel::query() const {
   return query_;
@@ -91,6 +96,7 @@ void DBGridModel::rebuildColumns() {
 void DBGridModel::indicatorChanged() {
   // Only the rows that lose and gain the mark change. A signal over every row costs the view a
   // pass over all its rows each time, and a report moves its query through every row.
+  if (ControlsHold::isHeld(query_)) return;
   const int now = query_ ? query_->recNo() : -1;
   for (const int row : {marked_, now})
     if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/dbctl/controlshold.h"
 #include "app/designer/reportdesigner.h"
 #include "app/designer/windowdatasets.h"
 #include "app/reports/busyindicator.h"
@@ -115,7 +116,13 @@ bool TForm3::loadTemplate(const QString& path) {
 
 bool TForm3::prepare() {
   if (frxReport1.isPreparing()) return false;
-  const reports::PrepareResult result = frxReport1.prepareReport();
+  reports::PrepareResult result;
+  {
+    // The main window's grids show these queries: they catch up once the report has read them.
+    const dbctl::ControlsHold still({frxDBDataset1.query(), frxDBDataset2.query(),
+                                     frxDBDataset3.query(), frxDBDataset4.query()});
+    result = frxReport1.prepareReport();
+  }
   if (!result.ok && !result.errors.isEmpty())
     Dialogs::current().message(result.errors.join(QLatin1Char('\n')), windowTitle(),
                                Dialogs::Icon::Error);

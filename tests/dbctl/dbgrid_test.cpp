@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/dbctl/controlshold.h"
 #include "controls_fixture.h"
 
 namespace tw::test {
@@ -107,6 +108,31 @@ TEST_F(GridTest, GridAndQueryFollowEachOther) {
       << "moving through the grid changes the active register";
   form.qry_zn.close();
   form.qry_zn.open();
+  EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST_F(GridTest, AHeldGridCatchesUpWithItsQueryOnceTheHoldEnds) {
+  QSignalSpy marks(grid.model(), &QAbstractItemModel::headerDataChanged);
+  {
+    const dbctl::ControlsHold outer({&form.qry_zn});
+    {
+      const dbctl::ControlsHold inner({&form.qry_zn, &form.qry_z});
+      form.qry_zn.last();
+      form.qry_zn.prior();
+    }
+    form.qry_zn.last();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toString(), QString());
+    EXPECT_TRUE(marks.isEmpty());
+  }
+  EXPECT_EQ(grid.currentIndex().row(), 2);
+  EXPECT_EQ(grid.model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("▶"));
+  // The row that had the mark and the one that has it now are repainted.
+  ASSERT_EQ(marks.size(), 2);
+  EXPECT_EQ(marks[0].at(1).toInt(), 0);
+  EXPECT_EQ(marks[1].at(1).toInt(), 2);
+  // Followed again as before.
+  form.qry_zn.first();
   EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
