@@ -26,13 +26,18 @@ QMessageBox::Icon toQt(Dialogs::Icon icon) {
 
 }  // namespace
 
+// Box texts carry register answers and database values: shown as they stand, never as markup.
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
   QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title) {
-  return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFile(const FileRequest& r) {
@@ -42,9 +47,11 @@ QString QtDialogs::openFile(const FileRequest& r) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter);
 }
 
-QString QtDialogs::saveFile(const FileRequest& r) {
+QString QtDialogs::chooseSaveFile(const FileRequest& r) {
   const QString start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+  // The question about a file that is there is the seam's own (Dialogs::saveFile).
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter,
+                                      nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 void installQtDialogs() {

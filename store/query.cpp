@@ -790,7 +790,13 @@ void Query::post() {
   checkActive();
   if (state_ != State::Edit && state_ != State::Insert) return;
   Record* r = view_[size_t(current_)];
-  for (const auto& f : fields_) f->checkSize(r->values[f->index()]);
+  // An edit checks only what it changed: a stored value the dataset cannot take as it stands (a
+  // register password protected with another installation's key) must not block the rest of its
+  // row.
+  for (const auto& f : fields_) {
+    const int i = f->index();
+    if (state_ == State::Insert || r->values[i] != original_[i]) f->checkSize(r->values[i]);
+  }
   if (state_ == State::Insert) {
     writeInsert(*r);
     RecordPtr record = pending_;
