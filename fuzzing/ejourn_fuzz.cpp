@@ -8,35 +8,8 @@
 #include "link/decode.h"
 #include "link/ejourn.h"
 #include "link/json_value.h"
-#include "store/database.h"
-#include "store/query.h"
 
 namespace {
-
-struct Scratch {
-  tw::store::Database db;
-  tw::store::Query qry_ch{QStringLiteral("qry_ch"), &db};
-  tw::store::Query qry_pr{QStringLiteral("qry_pr"), &db};
-  Scratch() {
-    db.open(tw::fuzz::scratchDatabaseFolder() + QStringLiteral("/bazes/bazess.db"));
-    qry_ch.setSQL(QStringLiteral("select * from tb_ch"));
-    qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
-  }
-  void empty() {
-    db.exec(QStringLiteral("DELETE FROM tb_ch"));
-    db.exec(QStringLiteral("DELETE FROM tb_pr"));
-    for (tw::store::Query* q : {&qry_ch, &qry_pr}) {
-      q->close();
-      q->open();
-    }
-  }
-  int count(const QString& sql) {
-    tw::store::Query q(QStringLiteral("count"), &db);
-    q.setSQL(sql);
-    q.open();
-    return int(q.field(0).asInteger());
-  }
-};
 
 // The sale lines the answer gives each document number above the last stored one.
 QMap<qint64, int> expectedLines(const tw::link::JsonValue& root, qint32 lastStored) {
@@ -56,40 +29,34 @@ QMap<qint64, int> expectedLines(const tw::link::JsonValue& root, qint32 lastStor
   return lines;
 }
 
-Scratch& scratch() {
-  static Scratch s;
-  return s;
-}
-
 }  // namespace
 
-// The scratch database is made before the first input, whose time is then its own.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  scratch();
+  tw::fuzz::ScratchStore::get();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tw;
   if (size == 0) return 0;
-  Scratch& s = scratch();
+  fuzz::ScratchStore& s = fuzz::ScratchStore::get();
   static fuzz::NullHost host;
   const qint32 lastStored = data[0];
   const QString answer = link::DecodeUtf8Text(fuzz::handedOver(data + 1, size - 1));
-  s.empty();
+  store::Query& qry_ch = s.emptied(QStringLiteral("tb_ch"));
+  store::Query& qry_pr = s.emptied(QStringLiteral("tb_pr"));
   bool stored = true;
   bool answerRefused = false;
   try {
-    link::ParseEjournJson(answer, lastStored, {s.db, s.qry_ch, s.qry_pr, QStringLiteral("TK1")},
-                          host);
+    link::ParseEjournJson(answer, lastStored, {s.db, qry_ch, qry_pr, QStringLiteral("TK1")}, host);
   } catch (const link::AnswerError&) {
     stored = false;
     answerRefused = true;
   } catch (const Error&) {
     stored = false;
   }
-  fuzz::require(s.qry_ch.state() == store::Query::State::Browse &&
-                    s.qry_pr.state() == store::Query::State::Browse,
+  fuzz::require(qry_ch.state() == store::Query::State::Browse &&
+                    qry_pr.state() == store::Query::State::Browse,
                 "no row is left half filled");
   if (answerRefused)
     fuzz::require(s.count(QStringLiteral("select count(*) from tb_ch")) == 0 &&

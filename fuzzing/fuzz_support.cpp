@@ -50,4 +50,32 @@ QByteArray emptyDatabase() {
   return bytes;
 }
 
+ScratchStore& ScratchStore::get() {
+  static ScratchStore store;
+  return store;
+}
+
+ScratchStore::ScratchStore() {
+  db.open(scratchDatabaseFolder() + QStringLiteral("/bazes/bazess.db"));
+}
+
+store::Query& ScratchStore::emptied(const QString& table) {
+  std::unique_ptr<store::Query>& q = queries_[table];
+  if (!q) {
+    q = std::make_unique<store::Query>(table, &db);
+    q->setSQL(QStringLiteral("select * from ") + table);
+  }
+  db.exec(QStringLiteral("DELETE FROM ") + table);
+  q->close();
+  q->open();
+  return *q;
+}
+
+qint64 ScratchStore::count(const QString& sql) {
+  store::Query q(QStringLiteral("count"), &db);
+  q.setSQL(sql);
+  q.open();
+  return q.field(0).asInteger();
+}
+
 }  // namespace tw::fuzz

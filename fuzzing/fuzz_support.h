@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "link/host.h"
+#include "store/database.h"
+#include "store/query.h"
 
 // What every fuzz target shares: failing a property so that libFuzzer keeps the input, the input
 // as the program receives it, and a window that records nothing.
@@ -48,5 +52,21 @@ QString scratchTemplate();
 QString scratchDatabaseFolder();
 // The bytes of that empty database.
 QByteArray emptyDatabase();
+
+// The scratch database on the program's own connection, made once per process (call it from
+// LLVMFuzzerInitialize, so the first input's time is its own).
+class ScratchStore {
+ public:
+  static ScratchStore& get();
+  store::Database db;
+  // "select * from <table>", opened afresh on the table emptied.
+  store::Query& emptied(const QString& table);
+  // The first column of the first row of a query.
+  qint64 count(const QString& sql);
+
+ private:
+  ScratchStore();
+  std::map<QString, std::unique_ptr<store::Query>> queries_;
+};
 
 }  // namespace tw::fuzz
