@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "link/plu_answers.h"
+
+#include <gtest/gtest.h>
 
 namespace tw::link {
 namespace {
