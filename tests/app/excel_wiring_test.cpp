@@ -192,6 +192,10 @@ TEST_F(ExcelWiring, MoreRowsThanTheGridHoldsAreSortedWholeThenCut) {
   EXPECT_EQ(f.codeGrid->gridRowCount(), 15000);
   EXPECT_EQ(f.codeGrid->cell(0, 1), "1");
   EXPECT_EQ(f.codeGrid->cell(0, 14999), "14999");
+  // The codes cut off are not dropped unseen.
+  const QString told = "Не поместилось в таблицу кодов: 101 (в ней 14999 строк)";
+  EXPECT_EQ(shown(), QStringList({"Успешно: Данные считаны\r\n" + told}));
+  EXPECT_EQ(f.RichEdit1.entries().last(), told);
 }
 
 }  // namespace
