@@ -31,11 +31,6 @@ QMap<qint64, int> expectedLines(const tw::link::JsonValue& root, qint32 lastStor
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tw::fuzz::ScratchStore::get();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tw;
   if (size == 0) return 0;

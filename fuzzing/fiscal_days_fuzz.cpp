@@ -5,11 +5,6 @@
 #include "link/fiscal_days.h"
 #include "link/json_value.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tw::fuzz::ScratchStore::get();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tw;
   if (size == 0) return 0;
