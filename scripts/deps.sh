@@ -9,6 +9,7 @@ packages=(
   libzip-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev lighttpd 7zip
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation poppler-utils
 )
 missing=()
