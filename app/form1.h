@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "app/repaint_pace.h"
 #include "app/update_runner.h"
 #include "core/dialogs.h"
 #include "core/oplog.h"
@@ -58,6 +59,9 @@ struct Environment {
   std::function<void()> quit;
   // A blocking wait on the calling thread (the register link's pauses).
   std::function<void(int milliseconds)> pause;
+  // The start's backup archive is packed on the pool while the window shows (the program), not
+  // before the window is built. A restore, a restart and closing wait for it.
+  bool backupInBackground = false;
 
   static Environment standard(const Settings& settings);
 };
@@ -324,6 +328,8 @@ class TForm1 : public QMainWindow,
 
  private:
   struct JournalUpdateState;
+  TaskSlot backup_;  // the start's backup on the pool
+  RepaintPace* repaintPace_ = nullptr;
 
   void buildFrame();
   void buildTopPanel();
@@ -348,6 +354,8 @@ class TForm1 : public QMainWindow,
   void setEndPickers();
   // The start-up backup of the database into the day's archive.
   void BackupAtStart();
+  // Returns once the start's backup archive is written or has failed.
+  void waitForBackup();
   void FormClose();
   // Posts what the user typed into the register list and the reference lists but did not post:
   // ending the program must not drop it.

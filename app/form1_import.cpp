@@ -95,6 +95,8 @@ void TForm1::Button1Click() {
   const qint32 fromBox = boxNumber(Edit1->text());
   const qint64 startDay = fromBox > stored.highestDay ? fromBox : qint64(stored.highestDay) + 1;
   const link::JournalTarget target{m.con_tb, m.qry_ch, m.qry_pr, zn};
+  // Events are handled after every document; the window repaints a few times a second.
+  const RepaintPace::Hold paced(*repaintPace_);
 
   for (qint64 day = startDay; day <= lastClosed; ++day) {
     if (JournalStopFlag == QLatin1String("F")) return;

@@ -7,6 +7,7 @@
 #include "app/reports/form3.h"
 #include "core/dialogs.h"
 #include "core/error.h"
+#include "core/localzone.h"
 
 // The skin lives in the app library's resources, which a static library must register by hand.
 static void initResources() {
@@ -53,6 +54,7 @@ Settings loadSettings() {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
+  pinLocalTimeZone();
   QApplication app(argc, argv);
   QApplication::setApplicationName(applicationTitle());
   installQtDialogs();
