@@ -26,13 +26,18 @@ QMessageBox::Icon toQt(Dialogs::Icon icon) {
 
 }  // namespace
 
+// Box texts carry register answers and database values: shown as they stand, never as markup.
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
   QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title) {
-  return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFile(const FileRequest& r) {

@@ -80,6 +80,8 @@ class TForm1 : public QMainWindow,
   QString AppDir;
   QDateTime StartTime;
   TaskSlot task;
+  // Returns once the start's backup archive is written or has failed.
+  void waitForBackup();
   OperationLog RichEdit1;
   const Environment& environment() const { return env_; }
 
@@ -354,8 +356,6 @@ class TForm1 : public QMainWindow,
   void setEndPickers();
   // The start-up backup of the database into the day's archive.
   void BackupAtStart();
-  // Returns once the start's backup archive is written or has failed.
-  void waitForBackup();
   void FormClose();
   // Posts what the user typed into the register list and the reference lists but did not post:
   // ending the program must not drop it.

@@ -33,8 +33,11 @@ W* named(W* widget, const char* name) {
   return widget;
 }
 
+// Labels show what a register or the database sent as it stands, never as markup.
 QLabel* label(const QString& text, const char* name) {
-  return named(new QLabel(text), name);
+  auto* l = named(new QLabel(text), name);
+  l->setTextFormat(Qt::PlainText);
+  return l;
 }
 
 QPushButton* button(const QString& text, const char* name) {

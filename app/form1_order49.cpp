@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/inputhooks.h"
 #include "core/datetimetext.h"
+#include "store/namecollation.h"
 
 namespace tw {
 
@@ -15,12 +16,13 @@ namespace {
 
 QString soldNamesText() {
   return QStringLiteral(
-      "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr WHERE T1.zn "
-      "=:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by T1.name_pr");
+      "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr COLLATE NAMES "
+      "WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by T1.name_pr COLLATE "
+      "NAMES ORDER BY T1.name_pr COLLATE NAMES");
 }
 
 QString classificationText() {
-  return QStringLiteral("select * from tb_k ORDER BY  name_pr ASC");
+  return QStringLiteral("select * from tb_k ORDER BY  name_pr COLLATE NAMES ASC");
 }
 
 void reopen(store::Query& q) {
@@ -61,7 +63,7 @@ bool hasUntypedRow(const store::Query& classification, const QString& name) {
   const int typeIndex = classification.findField(QStringLiteral("type"))->index();
   for (int row = 0; row < classification.recordCount(); ++row)
     if (classification.valueAt(row, typeIndex).isNull() &&
-        classification.valueAt(row, nameIndex).toString() == name)
+        store::compareNames(classification.valueAt(row, nameIndex).toString(), name) == 0)
       return true;
   return false;
 }
@@ -88,9 +90,9 @@ void TForm1::Button6Click() {
   q.close();
   q.setSQL(QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
                           "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN tb_k T2 ON "
-                          "T2.name_pr = T1.name_pr WHERE T1.zn =:zn  and T1.data_pr BETWEEN  "
-                          ":datN and :datK group by T2.name_pr,T2.type,T2.kf ") +
-           QStringLiteral(" ORDER BY  T2.type ASC"));
+                          "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn  and T1.data_pr "
+                          "BETWEEN  :datN and :datK group by T2.name_pr,T2.type,T2.kf ") +
+           QStringLiteral(" ORDER BY  T2.type COLLATE NAMES ASC, T2.name_pr COLLATE NAMES ASC"));
   store::Param& datN = q.paramByName(QStringLiteral("datN"));
   store::Param& datK = q.paramByName(QStringLiteral("datK"));
   datN.setType(store::Param::Type::DateTime);
@@ -115,8 +117,8 @@ void TForm1::L1Click() {
   if (m.qry_k.recNo() < 0) return;  // no sold name to add
   const QString name = m.qry_k.FieldByName(QStringLiteral("name_pr")).asString();
   RichEdit1.append(name);
-  // A name listed because it has a row without a type gets no second such row: two equal rows
-  // would count its sales twice in the figures.
+  // A name listed because it has a row without a type gets no second such row: two rows of one
+  // name, letter case aside, would count its sales twice in the figures.
   if (hasUntypedRow(m.qry_f, name)) return;
 
   // The classification's name column is narrower than the sales lines'; a longer name is refused

@@ -41,17 +41,20 @@ void applySkin(QApplication& app) {
   if (skin.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(skin.readAll()));
 }
 
-Settings loadSettings() {
+}  // namespace
+
+Settings loadSettingsAtStart(const QString& path) {
   try {
-    return Settings::load(Settings::defaultPath());
+    return Settings::load(path);
   } catch (const Error& e) {
-    // Without a writable settings file the program still runs, with values for this run only.
-    showDefaultError(e.text());
+    // The program still runs, with values for this run only; the user must know what that costs.
+    showDefaultError(e.text() +
+                     QStringLiteral(". Ключи этого запуска не сохранятся: пароли РРО, введённые "
+                                    "сейчас, и архив базы этого запуска после перезапуска не "
+                                    "откроются"));
     return Settings::fresh();
   }
 }
-
-}  // namespace
 
 int ProgramMain(int argc, char** argv) {
   pinLocalTimeZone();
@@ -59,7 +62,7 @@ int ProgramMain(int argc, char** argv) {
   QApplication::setApplicationName(applicationTitle());
   installQtDialogs();
   applySkin(app);
-  Program program(Environment::standard(loadSettings()));
+  Program program(Environment::standard(loadSettingsAtStart(Settings::defaultPath())));
   program.form1().show();
   return app.exec();
 }

@@ -26,6 +26,10 @@ class Program {
   std::unique_ptr<TForm3> form3_;
 };
 
+// The settings of this run from the file at path. A file that cannot be read, or cannot take what
+// was missing, is reported once and the run goes on with values that are not kept.
+Settings loadSettingsAtStart(const QString& path);
+
 // Start of the program: returns when the message loop ends.
 int ProgramMain(int argc, char** argv);
 

@@ -26,19 +26,24 @@ CodeGridModel::CodeGridModel(QObject* parent)
 void CodeGridModel::setGridRowCount(int rows) {
   rows = std::max(rows, 1);
   if (rows == rows_) return;
+  // The room is taken before the reset begins: a failure to get it leaves the model as it was
+  // rather than inside an unfinished reset.
+  const std::size_t cells = std::size_t(rows) * cols_;
+  texts_.reserve(cells);
+  marks_.reserve(cells);
   beginResetModel();
   rows_ = rows;
-  texts_.resize(std::size_t(rows_) * cols_);
-  marks_.resize(texts_.size(), 0);
+  texts_.resize(cells);
+  marks_.resize(cells, 0);
   endResetModel();
 }
 
 void CodeGridModel::setGridColumnCount(int columns) {
   columns = std::max(columns, 1);
   if (columns == cols_) return;
-  beginResetModel();
   std::vector<QString> texts(std::size_t(rows_) * columns);
   std::vector<quint8> marks(texts.size(), 0);
+  beginResetModel();
   const int kept = std::min(columns, cols_);
   for (int row = 0; row < rows_; ++row) {
     for (int col = 0; col < kept; ++col) {
@@ -122,9 +127,9 @@ void CodeGridModel::clearRow(int row) {
 void CodeGridModel::permuteRows(int first, const std::vector<int>& sources) {
   if (sources.empty()) return;
   Q_ASSERT(first >= 1 && first + int(sources.size()) <= rows_);
-  beginResetModel();
   std::vector<QString> texts(sources.size() * cols_);
   std::vector<quint8> marks(texts.size());
+  beginResetModel();
   for (std::size_t i = 0; i < sources.size(); ++i) {
     std::move(texts_.begin() + at(0, sources[i]), texts_.begin() + at(0, sources[i] + 1),
               texts.begin() + i * cols_);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "error.h"
@@ -39,7 +40,14 @@ Settings Settings::fresh() {
 }
 
 Settings Settings::load(const QString& path) {
+  // A file that is there but cannot be read would come back empty and be written over with fresh
+  // keys, and the passwords and archives made with the old ones could never be opened again.
+  const QFileInfo info(path);
+  if (info.exists() && (!info.isFile() || !info.isReadable()))
+    throw Error(QStringLiteral("Cannot read the settings file %1").arg(path));
   QSettings ini(path, QSettings::IniFormat);
+  if (ini.status() != QSettings::NoError)
+    throw Error(QStringLiteral("Cannot read the settings file %1").arg(path));
   const Settings defaults = fresh();
   Settings s;
   bool changed = false;

@@ -14,8 +14,9 @@ struct Settings {
   QString developerMail;
   QByteArray passwordKey;  // protects the register passwords stored in the database
 
-  // Reads path, adds what is missing with fresh values and writes it back. Throws tw::Error when
-  // the file can be neither read nor written.
+  // Reads path, adds what is missing with fresh values and writes it back. Throws tw::Error, and
+  // leaves the file as it is, when it is there but cannot be read, or when what was missing cannot
+  // be written.
   static Settings load(const QString& path);
   // Fresh values held in memory only, for a run without a usable settings file.
   static Settings fresh();

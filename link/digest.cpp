@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstring>
 
 namespace tw::link::digest {
@@ -16,6 +17,14 @@ bool isTokenChar(char c) {
   return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c);
 }
 
+bool isControl(char c) {
+  return (c >= 0 && c < ' ') || c == 127;
+}
+
+bool hasControl(const QByteArray& text) {
+  return std::any_of(text.begin(), text.end(), isControl);
+}
+
 // Reads the auth-params and scheme names of one or more challenges (RFC 2617 section 1.2):
 // `scheme param=value, param="quoted", scheme2 ...`.
 class ChallengeReader {
@@ -26,16 +35,22 @@ class ChallengeReader {
     QByteArray name;
     QByteArray value;
     bool isParam = false;
+    bool control = false;  // a control character in the value or stray before the item
   };
 
   std::optional<Item> next() {
-    skip(" \t,");
-    if (pos_ >= text_.size()) return std::nullopt;
     Item item;
-    item.name = token();
-    if (item.name.isEmpty()) {  // a stray character: step over it
-      ++pos_;
-      return next();
+    for (;;) {
+      skip(" \t,");
+      if (pos_ >= text_.size()) {
+        // A stray control character after the last item still belongs to the last challenge.
+        if (item.control) return item;
+        return std::nullopt;
+      }
+      item.name = token();
+      if (!item.name.isEmpty()) break;
+      item.control = item.control || isControl(text_[pos_]);
+      ++pos_;  // a stray character: step over it
     }
     skip(" \t");
     if (pos_ < text_.size() && text_[pos_] == '=') {
@@ -43,6 +58,7 @@ class ChallengeReader {
       skip(" \t");
       item.isParam = true;
       item.value = (pos_ < text_.size() && text_[pos_] == '"') ? quoted() : token();
+      item.control = item.control || hasControl(item.value);
     }
     return item;
   }
@@ -88,6 +104,8 @@ QList<Challenge> parseChallenges(const QList<QByteArray>& headerValues) {
     ChallengeReader reader(value);
     Challenge* current = nullptr;
     while (auto item = reader.next()) {
+      if (item->control && current) current->controlCharacters = true;
+      if (item->name.isEmpty()) continue;
       if (!item->isParam) {
         if (item->name.compare("Digest", Qt::CaseInsensitive) == 0) {
           result.append(Challenge{});

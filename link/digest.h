@@ -16,10 +16,13 @@ struct Challenge {
   QByteArray algorithm;  // as named, empty when the challenge names none
   QByteArrayList qop;    // the offered qualities of protection
   bool stale = false;
+  // A parameter held a control character: such a challenge is never answered, so nothing of it
+  // reaches a header line.
+  bool controlCharacters = false;
 };
 
 // Every Digest challenge in the values of the WWW-Authenticate headers, in order; other schemes
-// are skipped.
+// are skipped. Reads each value in one pass, whatever it holds.
 QList<Challenge> parseChallenges(const QList<QByteArray>& headerValues);
 
 // MD5 or MD5-sess (any letter case), or none named.

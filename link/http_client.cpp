@@ -90,7 +90,9 @@ struct HttpClient::Impl {
         digest::parseChallenges(answer.values("WWW-Authenticate"));
     if (challenges.isEmpty()) *why = QStringLiteral("no Digest challenge");
     for (const digest::Challenge& challenge : challenges) {
-      if (!digest::algorithmSupported(challenge)) {
+      if (challenge.controlCharacters) {
+        *why = QStringLiteral("a Digest challenge holding control characters");
+      } else if (!digest::algorithmSupported(challenge)) {
         *why = QStringLiteral("unsupported Digest algorithm %1")
                    .arg(QString::fromLatin1(challenge.algorithm));
       } else if (!digest::chooseQop(challenge)) {

@@ -12,6 +12,8 @@ namespace tw::link {
 class JsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonBuilder> {
  public:
   JsonValue root;
+  // Why the builder stopped the reader; empty while it goes on.
+  QString refusal;
 
   bool Null() { return add(JsonValue::Kind::Null); }
   bool Bool(bool b) { return add(b ? JsonValue::Kind::True : JsonValue::Kind::False); }
@@ -36,19 +38,35 @@ class JsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonB
   // The new value's place: the root, or the next element or member of the open container.
   // Pointers on the stack stay valid: only the innermost open container grows.
   JsonValue* place() {
+    ++values_;
     if (stack_.empty()) return &root;
     JsonValue* parent = stack_.back();
     if (parent->kind_ == JsonValue::Kind::Object) parent->keys_.push_back(std::move(pendingKey_));
     parent->items_.emplace_back();
     return &parent->items_.back();
   }
+  // The reader recurses once per level before the builder sees the next value, so the depth is
+  // refused at the container that would pass it.
+  bool withinBounds(bool opening) {
+    if (values_ >= kJsonMaxValues) {
+      refusal = QStringLiteral("The answer holds more than %1 values").arg(kJsonMaxValues);
+      return false;
+    }
+    if (opening && stack_.size() >= size_t(kJsonMaxDepth)) {
+      refusal = QStringLiteral("The answer is nested deeper than %1 levels").arg(kJsonMaxDepth);
+      return false;
+    }
+    return true;
+  }
   bool add(JsonValue::Kind kind, const char* str = nullptr, rapidjson::SizeType length = 0) {
+    if (!withinBounds(false)) return false;
     JsonValue* v = place();
     v->kind_ = kind;
     if (str) v->text_ = QString::fromUtf8(str, length);
     return true;
   }
   bool open(JsonValue::Kind kind) {
+    if (!withinBounds(true)) return false;
     JsonValue* v = place();
     v->kind_ = kind;
     stack_.push_back(v);
@@ -61,6 +79,7 @@ class JsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonB
 
   std::vector<JsonValue*> stack_;
   QString pendingKey_;
+  qsizetype values_ = 0;
 };
 
 const JsonValue* JsonValue::member(QAnyStringView key) const {
@@ -128,6 +147,7 @@ JsonValue parseJson(const QString& text) {
   JsonBuilder builder;
   const rapidjson::ParseResult result =
       reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+  if (!builder.refusal.isEmpty()) throw AnswerError(builder.refusal);
   if (result.IsError())
     throw AnswerError(QStringLiteral("Invalid JSON at byte %1: %2")
                           .arg(result.Offset())

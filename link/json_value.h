@@ -48,8 +48,14 @@ class JsonValue {
   std::vector<QString> keys_;
 };
 
+// Real answers nest a few levels and hold a few hundred thousand values; these bounds keep a
+// hostile answer from exhausting the stack (the reader and the tree recurse per level) or memory.
+constexpr int kJsonMaxDepth = 128;
+constexpr qsizetype kJsonMaxValues = 4 * 1024 * 1024;
+
 // Parses one JSON value that must fill the whole text (blanks around it aside). Throws AnswerError
-// naming what is wrong and where.
+// naming what is wrong and where, also for a value nested deeper than kJsonMaxDepth or holding
+// more than kJsonMaxValues values.
 JsonValue parseJson(const QString& text);
 
 // The JSON text of a value as a whole number of 32 bits; false when it is none (a fraction, an

@@ -1,5 +1,8 @@
 #include "link/plu_answers.h"
 
+#include <optional>
+
+#include "link/json_value.h"
 #include "link/pattern.h"
 
 namespace tw::link {
@@ -17,15 +20,54 @@ QString registerCodesLine(const QStringList& codes) {
   return line;
 }
 
-QString pluWriteErrorLines(const QString& collectedAnswers) {
+namespace {
+
+QString errorLine(const QString& code, const QString& message) {
+  return QStringLiteral(" код № ") + code + QStringLiteral(" ошибка  ") + message +
+         QStringLiteral("\r\n");
+}
+
+// A string keeps the escapes it is written with, as the register's text stands between quotes.
+QString textBetweenQuotes(const JsonValue& value) {
+  const QString json = value.jsonText();
+  return value.isString() ? json.mid(1, json.size() - 2) : json;
+}
+
+QString errorLineOf(const JsonValue& element) {
+  const JsonValue* err = element.member(u"err");
+  QString code;
+  for (size_t i = 0; i < element.keys().size(); ++i) {
+    if (element.keys()[i] != QLatin1String("Code")) continue;
+    code = element.items()[i].jsonText();
+    // The comma that follows the code in the answer belongs to its text.
+    if (i + 1 < element.keys().size()) code += QLatin1Char(',');
+    break;
+  }
+  const JsonValue* f = err->isObject() ? err->member(u"f") : nullptr;
+  return errorLine(code, f ? textBetweenQuotes(*f) : err->jsonText());
+}
+
+}  // namespace
+
+QString pluWriteErrorLines(const QString& answer) {
   QString lines;
+  std::optional<JsonValue> json;
+  try {
+    json = parseJson(answer);
+  } catch (const AnswerError&) {
+  }
+  if (json) {
+    if (json->isObject() && json->member(u"err")) return errorLineOf(*json);
+    if (!json->isArray()) return lines;
+    for (const JsonValue& element : json->items())
+      if (element.isObject() && element.member(u"err")) lines += errorLineOf(element);
+    return lines;
+  }
   // The code text may not run over a brace: an accepted code's object ({"Code":13}) before an
   // error would otherwise become part of the next error's code.
   AnswerPattern(QStringLiteral("{\"Code\":([^{}]*?)\"err\":{(.*?)\",\"f\":\"(.*?)\"}"))
-      .forEachMatch(collectedAnswers, [&](const QStringList& groups) {
-        lines += QStringLiteral(" код № ") + groups[1] + QStringLiteral(" ошибка  ") + groups[3] +
-                 QStringLiteral("\r\n");
-      });
+      .forEachMatch(answer,
+                    [&](const QStringList& groups) { lines += errorLine(groups[1], groups[3]); });
   return lines;
 }
 

@@ -1,6 +1,8 @@
 #include "link/plu_item.h"
 
+#include <QLocale>
 #include <array>
+#include <cmath>
 
 #include "codetable/codegridmodel.h"
 
@@ -35,11 +37,23 @@ struct Bare {
   }
 };
 
+// Whether a JSON reader takes the number as one: a value past the double range (1e400) would be
+// refused or read as infinity; one too small for it reads as 0, as JSON readers take it.
+bool isFinite(const Bare& cell, qsizetype from, qsizetype to) {
+  QString text;
+  text.reserve(to - from);
+  for (qsizetype i = from; i < to; ++i) text += cell.at(i);
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text, &ok);
+  return ok || std::isfinite(value);
+}
+
 bool isNumber(const Bare& cell) {
   qsizetype at = 0;
   qsizetype end = cell.text.size();
   while (at < end && isJsonSpace(cell.at(at))) ++at;
   while (end > at && isJsonSpace(cell.at(end - 1))) --end;
+  const qsizetype begin = at;
   auto digits = [&] {
     const qsizetype start = at;
     while (at < end && isDigit(cell.at(at))) ++at;
@@ -56,7 +70,7 @@ bool isNumber(const Bare& cell) {
     if (at < end && (cell.at(at) == QLatin1Char('+') || cell.at(at) == QLatin1Char('-'))) ++at;
     if (!digits()) return false;
   }
-  return at == end;
+  return at == end && isFinite(cell, begin, end);
 }
 
 void appendEscaped(QString& out, char16_t u) {

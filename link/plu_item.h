@@ -10,8 +10,9 @@ class CodeGridModel;
 namespace tw::link {
 
 // Whether a bare-valued cell may stand in the item as it is: a number (minus sign, digits, an
-// optional fraction and exponent; leading zeros allowed, as barcodes have them) with nothing but
-// JSON white space around it. Anything else would put the user's text into the body as JSON.
+// optional fraction and exponent; leading zeros allowed, as barcodes have them) within the range
+// of a double, with nothing but JSON white space around it. Anything else would put the user's
+// text into the body as JSON, or a number no JSON reader takes.
 bool isBareNumber(QStringView cell);
 
 // Appends the item of a grid row that has a name, followed by its comma, to `items`: the members

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "link/json_value.h"
+
 namespace tw::link {
 
 namespace {
@@ -148,6 +150,8 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
   }
 
   bool open(bool object) {
+    // The reader recurses per level: a hostile nesting ends the parse as a malformed answer.
+    if (depth_ >= kJsonMaxDepth) return false;
     if (depth_ == 0) {
       if (object) return false;
     } else if (depth_ == 1) {

@@ -47,7 +47,7 @@ std::optional<QString> postOnce(LinkSession& session, const QByteArray& body, bo
 // The request procedure for one array of a batch. Returns false when the repeat failed too: the
 // failure has been reported and the write ends.
 bool postArray(LinkSession& session, const QString& array, bool existing, int lastRow,
-               QString& CollectedAnswers) {
+               QStringList& CollectedAnswers) {
   LinkHost& host = session.host();
   const ClientRelease release(session);
   const QByteArray body = array.toUtf8();
@@ -57,7 +57,7 @@ bool postArray(LinkSession& session, const QString& array, bool existing, int la
     host.log(array);
     host.log(QStringLiteral("ответ РРО:"));
     host.log(*answer);
-    CollectedAnswers += *answer;
+    CollectedAnswers.append(*answer);
     return true;
   }
   const QString status = session.client()->statusLine();
@@ -96,7 +96,8 @@ void ЗаписатьClick(LinkSession& session, const CodeGridModel& grid,
   if (!barCodeSupported) return;
 
   PluWriteBatches batches(grid, codes, *barCodeSupported);
-  QString CollectedAnswers;
+  // Each answer is kept apart, so each can be read as the JSON it is.
+  QStringList CollectedAnswers;
   while (!batches.atEnd()) {
     const PluWriteBatch batch = batches.next();
     host.processEvents();
@@ -113,8 +114,9 @@ void ЗаписатьClick(LinkSession& session, const CodeGridModel& grid,
 
   QString summary = QStringLiteral("Записано по № ") + batches.LastWrittenCode() +
                     QStringLiteral(" ,") + batches.SkippedRows() + QStringLiteral("\r\n");
-  host.log(QStringLiteral("    РРО   ") + CollectedAnswers);
-  summary += pluWriteErrorLines(CollectedAnswers);
+  host.log(QStringLiteral("    РРО   ") + CollectedAnswers.join(QString()));
+  for (const QString& answer : std::as_const(CollectedAnswers))
+    summary += pluWriteErrorLines(answer);
   host.message(summary, QStringLiteral("РРО «ТІЛВАЙЗ»"));
   host.log(summary);
   // The window keeps a fresh client for the active register after a write.

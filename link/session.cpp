@@ -1,18 +1,28 @@
 #include "link/session.h"
 
+#include "store/password.h"
+
 namespace tw::link {
+
+UnknownPasswordError::UnknownPasswordError()
+    : Error(QStringLiteral(
+          "Пароль РРО не читается на этом компьютере: он сохранён с ключом другого файла "
+          "tillwise.ini. Введите пароль РРО заново на странице «Регистрация PPO»")) {}
 
 LinkSession::LinkSession(LinkHost& host) : host_(host) {}
 
 LinkSession::~LinkSession() = default;
 
 ClientSettings LinkSession::prepareClient() {
+  const QString password = host_.registerPassword();
+  // Sending the protected text as the password would only fail at the register, with no hint.
+  if (store::isUnopenedPassword(password)) throw UnknownPasswordError();
   const QString ip = host_.registerIp();
   baseUrl_ = QStringLiteral("http://") + ip;
   host_.log(QStringLiteral("проверка связи с рро"));
   ClientSettings settings;
   settings.ip = ip;
-  settings.password = host_.registerPassword();
+  settings.password = password;
   settings.connectTimeoutMs = connectTimeoutMs_;
   settings.readTimeoutMs = readTimeoutMs_;
   host_.log(baseUrl_ + QStringLiteral("___") + ip);

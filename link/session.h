@@ -8,6 +8,13 @@
 
 namespace tw::link {
 
+// The active register's password is stored protected with another installation's key (the
+// database came without its tillwise.ini): it is not known here, so no request may be sent.
+class UnknownPasswordError : public Error {
+ public:
+  UnknownPasswordError();
+};
+
 // The register link of the main window: the client set-up, the current client, and what outlives
 // an operation (the last base address and the serial of the last check that found one).
 class LinkSession {
@@ -18,10 +25,12 @@ class LinkSession {
   LinkHost& host() const { return host_; }
 
   // `httpsetup`: releases the held client, makes a fresh one for the active register (user "1",
-  // its password) and makes it current. Logs its two lines.
+  // its password) and makes it current. Logs its two lines. Throws UnknownPasswordError, before
+  // anything is logged or sent, when the password did not open.
   HttpClient& httpsetup();
   // The set-up's work on the calling (UI) thread alone: sets BaseUrl, logs the two lines and
   // returns what a client for the active register is made from, so another thread can make it.
+  // Throws UnknownPasswordError as httpsetup does.
   ClientSettings prepareClient();
   // The current client, nullptr when none is held.
   HttpClient* client() const { return client_.get(); }

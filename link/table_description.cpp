@@ -6,7 +6,7 @@
 
 namespace tw::link {
 
-std::optional<QByteArray> inflateZlib(const QByteArray& compressed) {
+std::optional<QByteArray> inflateZlib(const QByteArray& compressed, qsizetype limit) {
   z_stream stream{};
   if (inflateInit2(&stream, 15) != Z_OK) return std::nullopt;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
@@ -18,7 +18,12 @@ std::optional<QByteArray> inflateZlib(const QByteArray& compressed) {
     stream.next_out = reinterpret_cast<Bytef*>(chunk);
     stream.avail_out = sizeof chunk;
     rc = inflate(&stream, Z_NO_FLUSH);
-    out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    const qsizetype got = qsizetype(sizeof chunk - stream.avail_out);
+    if (out.size() + got > limit) {
+      inflateEnd(&stream);
+      return std::nullopt;
+    }
+    out.append(chunk, got);
   }
   inflateEnd(&stream);
   // Z_BUF_ERROR here means the input ran out before the stream's end: a truncated stream.

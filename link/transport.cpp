@@ -59,6 +59,8 @@ struct Transport::Impl {
 
   // Per exchange.
   Answer answer;
+  qsizetype headerBytes = 0;
+  QString tooLarge;  // why the exchange was cut off, empty while it goes on
   Clock::time_point lastData;
   bool connected = false;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -67,6 +69,11 @@ struct Transport::Impl {
     auto* impl = static_cast<Impl*>(self);
     const size_t length = size * count;
     impl->lastData = Clock::now();
+    impl->headerBytes += qsizetype(length);
+    if (impl->headerBytes > kMaxHeaderBytes) {
+      impl->tooLarge = QStringLiteral("its headers are larger than %1 bytes").arg(kMaxHeaderBytes);
+      return 0;  // curl ends the transfer
+    }
     QByteArray line(data, qsizetype(length));
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     if (line.startsWith("HTTP/")) {  // a new answer begins (an interim one may come first)
@@ -81,6 +88,10 @@ struct Transport::Impl {
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     impl->lastData = Clock::now();
+    if (impl->answer.body.size() + qsizetype(size * count) > kMaxAnswerBytes) {
+      impl->tooLarge = QStringLiteral("its body is larger than %1 bytes").arg(kMaxAnswerBytes);
+      return 0;  // curl ends the transfer
+    }
     impl->answer.body.append(data, qsizetype(size * count));
     return size * count;
   }
@@ -203,12 +214,16 @@ Answer Transport::send(const Exchange& exchange) {
   Impl& d = *impl_;
   const Slist headers = makeList(exchange.headerLines);
   d.answer = Answer();
+  d.headerBytes = 0;
+  d.tooLarge.clear();
   d.connected = false;
   d.errorText[0] = '\0';
   d.lastData = Clock::now();
   d.configure(exchange, headers.get());
   const std::optional<CURLcode> result = d.run();
   const QString url = QString::fromUtf8(exchange.url);
+  if (!d.tooLarge.isEmpty())
+    throw RequestError(QStringLiteral("The answer of %1 was refused: %2").arg(url, d.tooLarge));
   if (!result)
     throw RequestError(
         QStringLiteral("Read timed out: no data from %1 for %2 ms").arg(url).arg(d.readTimeoutMs));

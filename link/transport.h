@@ -8,6 +8,12 @@
 
 namespace tw::link {
 
+// The largest answer body taken: a full code table is a few megabytes and a busy day's journal
+// some more; a larger answer ends the exchange as a failed request instead of filling memory.
+constexpr qsizetype kMaxAnswerBytes = 64 * 1024 * 1024;
+// The most header bytes of one answer (interim answers included) taken.
+constexpr qsizetype kMaxHeaderBytes = 1024 * 1024;
+
 // One HTTP exchange as it goes on the wire.
 struct Exchange {
   QByteArray method;  // "GET" or "POST"
@@ -38,7 +44,8 @@ class Transport {
   Transport& operator=(const Transport&) = delete;
 
   // Throws RequestError when no answer arrives in full: no connection, a time-out, a broken
-  // connection. Any status counts as an answer.
+  // connection, an answer beyond kMaxAnswerBytes or kMaxHeaderBytes. Any status counts as an
+  // answer.
   Answer send(const Exchange& exchange);
   // The first line of the last answer whose head arrived, empty when none did.
   const QByteArray& statusLine() const;

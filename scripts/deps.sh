@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools
   libsqlite3-dev sqlite3
-  libcurl4-openssl-dev zlib1g-dev libpcre2-dev rapidjson-dev
+  libcurl4-openssl-dev zlib1g-dev libpcre2-dev libre2-dev rapidjson-dev
   libzip-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev lighttpd 7zip

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "core/error.h"
+#include "store/namecollation.h"
 
 namespace tw::store {
 
@@ -40,6 +41,7 @@ void Database::open(const QString& path) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   try {
+    registerNameCollation(db_);
     exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
   } catch (...) {
     sqlite3_close(db_);

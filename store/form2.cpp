@@ -111,13 +111,14 @@ TForm2::TForm2(const QByteArray& passwordKey, QObject* parent)
 
   setText(qry_k,
           QStringLiteral("SELECT  T1.name_pr   FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = "
-                         "T2.name_pr WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL"
-                         "  group by T1.name_pr "),
+                         "T2.name_pr COLLATE NAMES WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and "
+                         "T2.type IS NULL  group by T1.name_pr COLLATE NAMES ORDER BY T1.name_pr "
+                         "COLLATE NAMES "),
           {{"zn", P::Text}});
   qry_k.addField(QStringLiteral("name_pr"), T::Text, 32);
   qry_k.setMasterSource(&ds_zn);
 
-  qry_f.setSQL(QStringLiteral("select * from tb_k ORDER BY  name_pr ASC"));
+  qry_f.setSQL(QStringLiteral("select * from tb_k ORDER BY  name_pr COLLATE NAMES ASC"));
   qry_f.addField(QStringLiteral("name_pr"), T::Text, 30);
   qry_f.addField(QStringLiteral("type"), T::Text, 30);
   qry_f.addField(QStringLiteral("kf"), T::Float);
@@ -131,8 +132,9 @@ TForm2::TForm2(const QByteArray& passwordKey, QObject* parent)
   setText(qry_pz,
           QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
                          "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN tb_k T2 ON "
-                         "T2.name_pr = T1.name_pr WHERE T1.zn =:zn group by "
-                         "T2.name_pr,T2.type,T2.kf  ORDER BY  T2.type ASC"),
+                         "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn group by "
+                         "T2.name_pr,T2.type,T2.kf  ORDER BY  T2.type COLLATE NAMES ASC, "
+                         "T2.name_pr COLLATE NAMES ASC"),
           {{"zn", P::Text}});
   qry_pz.addField(QStringLiteral("name_pr"), T::Text, 30);
   qry_pz.addField(QStringLiteral("type"), T::Text, 30);

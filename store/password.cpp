@@ -25,6 +25,10 @@ bool isProtected(const QString& stored) {
   return stored.startsWith(marker());
 }
 
+bool isUnopenedPassword(const QString& value) {
+  return isProtected(value);
+}
+
 QString protectPassword(const QString& password, const QByteArray& key) {
   checkKey(key);
   const QByteArray plain = password.toUtf8();

@@ -18,6 +18,9 @@ QString protectPassword(const QString& password, const QByteArray& key);
 // from another installation) is returned unchanged: it is no password in the clear either.
 QString revealPassword(const QString& stored, const QByteArray& key);
 bool isProtected(const QString& stored);
+// True for a password as the dataset holds it that is still in its protected form: it did not open
+// with this installation's key, so the register's password is not known here.
+bool isUnopenedPassword(const QString& value);
 
 // The codec of tb_zn.pass: the dataset holds the password, the file its protected form.
 class PasswordCodec : public FieldCodec {

@@ -89,7 +89,14 @@ void Query::post() {
   checkActive();
   if (state_ != State::Edit && state_ != State::Insert) return;
   const RowId id = *editing_;
-  for (const auto& f : fields_) f->checkSize(edited_[f->index()]);
+  // An edit checks only what it changed: a stored value the dataset cannot take as it stands (a
+  // register password protected with another installation's key) must not block the rest of its
+  // row.
+  for (const auto& f : fields_) {
+    const int i = f->index();
+    if (state_ == State::Insert || edited_[i] != columns_[size_t(i)].value(id))
+      f->checkSize(edited_[i]);
+  }
   if (state_ == State::Insert) {
     writeInsert(edited_);
     all_.push_back(id);

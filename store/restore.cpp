@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
@@ -14,6 +16,7 @@
 
 #include "core/error.h"
 #include "store/archive.h"
+#include "store/schemacheck.h"
 #include "store/sqlitefile.h"
 #include "store/zipfile.h"
 
@@ -21,8 +24,6 @@ namespace tw::store {
 
 namespace {
 
-constexpr std::array<const char*, 7> kTables = {"tb_zn", "tb_z",    "tb_ch", "tb_pr",
-                                                "tb_k",  "tb_type", "tb_kf"};
 // A database file travels with the log files SQLite keeps beside it.
 constexpr std::array<const char*, 3> kFileSuffixes = {"", "-wal", "-shm"};
 
@@ -47,15 +48,57 @@ void refuseUnsafeEntries(const ZipFile& zip) {
   }
 }
 
-void unpackEntry(const ZipFile& zip, zip_uint64_t index, const QString& target) {
+// The first bytes of every SQLite database file.
+constexpr char kSqliteMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+
+// What one entry may put on the disk: the declared size, within the program's bound and the
+// free space (less a reserve, so the disk never fills up).
+struct EntryBudget {
+  zip_uint64_t declared = 0;
+  zip_uint64_t allowed = 0;
+};
+
+EntryBudget entryBudget(const ZipFile& zip, zip_uint64_t index, const QString& folder,
+                        const QString& refusal) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(zip.handle(), index, 0, &stat) != 0) zip.fail();
+  if (!(stat.valid & ZIP_STAT_SIZE))
+    throw Error(QStringLiteral("%1: its %2 does not tell its size")
+                    .arg(refusal, QLatin1String(kDatabaseFileName)));
+  const qint64 available = QStorageInfo(folder).bytesAvailable();
+  const zip_uint64_t room =
+      available > kRestoreDiskReserve ? zip_uint64_t(available - kRestoreDiskReserve) : 0;
+  if (stat.size > kMaxRestoredDatabaseBytes)
+    throw Error(QStringLiteral("%1: its %2 of %3 bytes is larger than a database of this program "
+                               "can be (%4 bytes)")
+                    .arg(refusal, QLatin1String(kDatabaseFileName))
+                    .arg(stat.size)
+                    .arg(kMaxRestoredDatabaseBytes));
+  if (stat.size > room)
+    throw Error(QStringLiteral("%1: its %2 of %3 bytes does not fit on the disk (%4 bytes free)")
+                    .arg(refusal, QLatin1String(kDatabaseFileName))
+                    .arg(stat.size)
+                    .arg(available));
+  return {stat.size, room};
+}
+
+// Unpacks the database entry, counting the bytes: an entry that begins with anything but a
+// database's header, or that inflates past the size it declares, is refused at once instead of
+// being written out whole.
+void unpackEntry(const ZipFile& zip, zip_uint64_t index, const QString& target,
+                 const EntryBudget& budget, const QString& refusal) {
   zip_file_t* entry = zip_fopen_index(zip.handle(), index, 0);
   if (!entry) zip.fail();
-  QFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
+  auto failWith = [&](const QString& text) {
     zip_fclose(entry);
-    throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
-  }
+    throw Error(text);
+  };
+  QFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    failWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
   std::array<char, 64 * 1024> buffer;
+  zip_uint64_t written = 0;
   for (;;) {
     const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
     if (got < 0) {
@@ -64,11 +107,28 @@ void unpackEntry(const ZipFile& zip, zip_uint64_t index, const QString& target) 
       zip.fail(text);
     }
     if (got == 0) break;
-    if (out.write(buffer.data(), got) != got) {
-      zip_fclose(entry);
-      throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+    if (written < sizeof kSqliteMagic) {
+      const qsizetype n = std::min<qsizetype>(got, qsizetype(sizeof kSqliteMagic - written));
+      if (QByteArrayView(buffer.data(), n) != QByteArrayView(kSqliteMagic + written, n))
+        failWith(refusal);
     }
+    written += zip_uint64_t(got);
+    if (written > budget.declared)
+      failWith(QStringLiteral("%1: its %2 holds more than the %3 bytes it declares")
+                   .arg(refusal, QLatin1String(kDatabaseFileName))
+                   .arg(budget.declared));
+    if (written > budget.allowed)
+      failWith(QStringLiteral("%1: its %2 does not fit on the disk")
+                   .arg(refusal, QLatin1String(kDatabaseFileName)));
+    if (out.write(buffer.data(), got) != got)
+      failWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
   }
+  if (written < sizeof kSqliteMagic) failWith(refusal);
+  if (written != budget.declared)
+    failWith(QStringLiteral("%1: its %2 holds %3 bytes, not the %4 it declares")
+                 .arg(refusal, QLatin1String(kDatabaseFileName))
+                 .arg(written)
+                 .arg(budget.declared));
   // The checksum, and for AES the authentication code, are compared only once all is read.
   const int closed = zip_fclose(entry);
   if (closed != 0) {
@@ -82,26 +142,12 @@ void unpackEntry(const ZipFile& zip, zip_uint64_t index, const QString& target) 
     throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
 }
 
-void checkTables(const QString& path, const QString& archivePath) {
-  const QString refusal =
-      QStringLiteral("The archive \"%1\" holds no database of this program").arg(archivePath);
+void checkTables(const QString& path, const QString& refusal) {
   SqliteFile db(path, SQLITE_OPEN_READWRITE, refusal);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
-                         &st, nullptr) != SQLITE_OK)
-    db.fail();
-  QStringList present;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-    present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) db.fail();
-  QStringList missing;
-  for (const char* table : kTables)
-    if (!present.contains(QLatin1String(table), Qt::CaseInsensitive))
-      missing << QLatin1String(table);
-  if (!missing.isEmpty())
-    throw Error(QStringLiteral("%1: no table %2").arg(refusal, missing.join(QStringLiteral(", "))));
+  // The file comes from outside: nothing in its schema may run as the program's own SQL.
+  sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  checkSchema(db.handle(), refusal);
   // Closing folds any log back into the file, which is moved alone.
   db.close();
 }
@@ -194,8 +240,11 @@ void DatabaseRestore::extract() {
     throw Error(QStringLiteral("Cannot create a temporary folder in \"%1\": %2")
                     .arg(folder, scratch->errorString()));
   const QString target = scratch->filePath(QLatin1String(kDatabaseFileName));
-  unpackEntry(zip, static_cast<zip_uint64_t>(index), target);
-  checkTables(target, archivePath_);
+  const QString refusal =
+      QStringLiteral("The archive \"%1\" holds no database of this program").arg(archivePath_);
+  const EntryBudget budget = entryBudget(zip, zip_uint64_t(index), folder, refusal);
+  unpackEntry(zip, zip_uint64_t(index), target, budget, refusal);
+  checkTables(target, refusal);
   scratch_ = std::move(scratch);
   extracted_ = target;
 }

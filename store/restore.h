@@ -6,6 +6,12 @@
 
 namespace tw::store {
 
+// A database of a million sales lines takes a few hundred megabytes; an archive's entry past this
+// is refused before anything is unpacked.
+constexpr quint64 kMaxRestoredDatabaseBytes = 8ULL * 1024 * 1024 * 1024;
+// The restore leaves at least this much of the disk free.
+constexpr qint64 kRestoreDiskReserve = 256LL * 1024 * 1024;
+
 // Puts the database back from a backup archive, in two steps so that the window can close its
 // connection in between. The current database changes only when every check has passed; a
 // DatabaseRestore dropped before install() leaves no trace.
@@ -17,9 +23,11 @@ class DatabaseRestore {
   DatabaseRestore& operator=(const DatabaseRestore&) = delete;
 
   // Unpacks the archive's "bazess.db" into a temporary folder inside bazes/ and checks that it is
-  // this program's database. Refuses the whole archive when any entry's path could lead outside
-  // bazes/. Reads nothing of the current database, so the connection may still be open. Throws
-  // tw::Error saying what was wrong.
+  // this program's database (the schema's tables and columns, nothing else). Refuses the whole
+  // archive when any entry's path could lead outside bazes/, and the entry when it declares more
+  // than kMaxRestoredDatabaseBytes or the free space less kRestoreDiskReserve, or holds more than
+  // it declares, or does not begin as a database file. Reads nothing of the current database, so
+  // the connection may still be open. Throws tw::Error saying what was wrong.
   void extract();
 
   // With the program's connection closed: keeps the current database as bazess_2.db (a

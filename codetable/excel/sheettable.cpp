@@ -16,6 +16,13 @@ namespace {
 // Above this a double no longer holds every whole number.
 constexpr double kExactWholeLimit = 9007199254740992.0;
 
+// "A" for 1, "Z" for 26, "AA" for 27, as a sheet names its columns.
+QString columnLetters(int column) {
+  QString letters;
+  for (; column > 0; column = (column - 1) / 26) letters.prepend(QChar(u'A' + (column - 1) % 26));
+  return letters;
+}
+
 [[noreturn]] void damaged(const QString& why) {
   throw Error(QStringLiteral("The worksheet is damaged: ") + why);
 }
@@ -122,6 +129,11 @@ SheetTable readSheet(const QByteArray& part, const QStringList& sharedStrings) {
     }
   }
   if (xml.hasError()) damaged(xml.errorString());
+  if (qint64(table.lastRow) * table.lastColumn > kMaxUsedRangeCells)
+    throw Error(QStringLiteral("The worksheet's used range A1:%1%2 spans more than %3 cells")
+                    .arg(columnLetters(table.lastColumn))
+                    .arg(table.lastRow)
+                    .arg(kMaxUsedRangeCells));
   return table;
 }
 

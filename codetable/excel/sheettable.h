@@ -7,6 +7,11 @@
 
 namespace tw {
 
+// The most cells a used range may span: a code table is nine columns of at most some tens of
+// thousands of rows, and the grid holds every cell of the range. A stray format far down or right
+// would otherwise make a grid of gigabytes.
+inline constexpr qint64 kMaxUsedRangeCells = 4 * 1024 * 1024;
+
 // The values of a worksheet as text, with the corner of its used range.
 struct SheetTable {
   struct Cell {
@@ -29,7 +34,8 @@ struct SheetTable {
 QString sheetNumberText(double value);
 
 // Reads a worksheet part. Strings come from the shared-string table or stand inline; booleans read
-// TRUE or FALSE, errors as their text (#N/A). A damaged part is a tw::Error.
+// TRUE or FALSE, errors as their text (#N/A). A damaged part, and a used range of more than
+// kMaxUsedRangeCells cells, is a tw::Error.
 SheetTable readSheet(const QByteArray& part, const QStringList& sharedStrings);
 
 }  // namespace tw

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <limits>
 
 #include "core/error.h"
 
@@ -69,8 +68,10 @@ QByteArray XlsxPackage::read(const QString& part) const {
   if (index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     throw Error(QStringLiteral("%1 is not a workbook: %2 is missing").arg(fileName_, part));
-  if (stat.size > zip_uint64_t(std::numeric_limits<int>::max()))
-    throw Error(QStringLiteral("%1: %2 is too large").arg(fileName_, part));
+  if (stat.size > zip_uint64_t(kMaxWorkbookPartBytes))
+    throw Error(QStringLiteral("%1: %2 is larger than %3 bytes")
+                    .arg(fileName_, part)
+                    .arg(kMaxWorkbookPartBytes));
   zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
   if (!file)
     throw Error(QStringLiteral("%1: cannot read %2: %3")

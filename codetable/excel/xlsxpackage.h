@@ -8,6 +8,10 @@ struct zip;
 
 namespace tw {
 
+// The largest part read: a workbook of the code table has parts of a few megabytes. A part that
+// says or turns out to be larger is refused before it fills memory.
+inline constexpr qint64 kMaxWorkbookPartBytes = 64 * 1024 * 1024;
+
 // A workbook file opened for reading: the zip package of its XML parts and the relationships
 // between them. Every failure is a tw::Error.
 class XlsxPackage {

@@ -75,8 +75,9 @@ TEST_F(GoodsTypesTest, AddPutsTheSoldNameIntoTheClassificationAndRemoveTakesAllI
   EXPECT_EQ(column(f().DBGrid5, 0), QStringList({"Квас", "Пиво", "Сок", "Сок"}));
   EXPECT_TRUE(column(f().DBGrid4, 0).contains("Квас")) << "listed until it has a type";
   EXPECT_EQ(m().qry_k.sql(),
-            "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr WHERE "
-            "T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by T1.name_pr");
+            "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr "
+            "COLLATE NAMES WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by "
+            "T1.name_pr COLLATE NAMES ORDER BY T1.name_pr COLLATE NAMES");
 
   // A second Добавить of the still listed name adds no equal row.
   select(f().DBGrid4, "Квас");
@@ -97,7 +98,7 @@ TEST_F(GoodsTypesTest, AddPutsTheSoldNameIntoTheClassificationAndRemoveTakesAllI
   sold = column(f().DBGrid4, 0);
   sold.sort();
   EXPECT_EQ(sold, QStringList({kLongestName, kLongName, "Сок"}));
-  EXPECT_EQ(m().qry_f.sql(), "select * from tb_k ORDER BY  name_pr ASC");
+  EXPECT_EQ(m().qry_f.sql(), "select * from tb_k ORDER BY  name_pr COLLATE NAMES ASC");
   EXPECT_EQ(column(f().DBGrid3, 0), QStringList({"Пиво", "Квас"}));
 }
 
@@ -130,7 +131,7 @@ TEST(GoodsTypes, ARefusedCommandIsShownAndItsListComesBack) {
   f.N27->trigger();
   EXPECT_EQ(app.dialogs.texts(), QStringList({"insert refused.", "delete refused."}));
   EXPECT_TRUE(m.qry_k.sql().startsWith("SELECT  T1.name_pr FROM tb_pr"));
-  EXPECT_EQ(m.qry_f.sql(), "select * from tb_k ORDER BY  name_pr ASC");
+  EXPECT_EQ(m.qry_f.sql(), "select * from tb_k ORDER BY  name_pr COLLATE NAMES ASC");
   EXPECT_EQ(f.DBGrid4->model()->rowCount(), 3);
   EXPECT_EQ(f.DBGrid5->model()->rowCount(), 3);
   EXPECT_EQ(app.db.scalar("SELECT count(*) FROM tb_k"), "3");

@@ -115,6 +115,25 @@ TEST(Restart, AFolderThatIsGoneIsReportedAndNothingStarts) {
 namespace tw::test {
 namespace {
 
+TEST(StartupSettings, ASettingsFileThatCannotBeWrittenIsReportedOnceWithWhatItCosts) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("blocker"));  // a file where the program's folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ScriptedDialogs dialogs;
+  const Settings s = loadSettingsAtStart(dir.filePath("blocker/tillwise.ini"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("tillwise.ini"));
+  EXPECT_TRUE(dialogs.messages[0].text.contains("после перезапуска не откроются"));
+  EXPECT_EQ(s.passwordKey.size(), 32) << "the run goes on with keys of its own";
+  EXPECT_EQ(s.backupPassword.size(), 4);
+
+  dialogs.messages.clear();
+  loadSettingsAtStart(dir.filePath("tillwise.ini"));
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << "a writable file is no news";
+}
+
 TEST(StartupBackup, PacksTheDatabaseIntoTheDaysArchive) {
   AppFixture app(QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)));
   EXPECT_TRUE(QFile::exists(app.db.folder() + "/Arch/05-03-16/09 04 07.zip"));

@@ -85,5 +85,35 @@ TEST_F(StoreTest, RegisterPasswordIsNeverInTheClearInTheFile) {
   EXPECT_EQ(again.qry_zn.FieldByName(QStringLiteral("pass")).asString(), secret);
 }
 
+TEST_F(StoreTest, APasswordFromAnotherInstallationStaysAsItIsWhileTheRowIsEdited) {
+  // The database came to this computer without its settings file: its password was protected
+  // with another key.
+  const QString foreign = protectPassword(QStringLiteral("secret"), key(9));
+  db.exec(QStringLiteral("UPDATE tb_zn SET pass = '%1' WHERE zn = 'AA1'").arg(foreign));
+  con.close();
+  store::TForm2 form(key(7));
+  RecordingHost host;
+  form.FormCreate(db.folder(), host);
+  store::Query& zn = form.qry_zn;
+  ASSERT_TRUE(zn.locate(QStringLiteral("zn"), QStringLiteral("AA1")));
+  store::Field& pass = zn.FieldByName(QStringLiteral("pass"));
+  EXPECT_TRUE(store::isUnopenedPassword(pass.asString()));
+
+  zn.edit();
+  zn.FieldByName(QStringLiteral("ip")).setAsString(QStringLiteral("10.0.0.9"));
+  zn.post();
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT ip FROM tb_zn WHERE zn = 'AA1'")), "10.0.0.9");
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT pass FROM tb_zn WHERE zn = 'AA1'")), foreign)
+      << "kept for the key it was made with";
+
+  zn.edit();
+  pass.setAsString(QStringLiteral("typed"));
+  zn.post();
+  EXPECT_FALSE(store::isUnopenedPassword(pass.asString()));
+  EXPECT_EQ(
+      revealPassword(db.scalar(QStringLiteral("SELECT pass FROM tb_zn WHERE zn = 'AA1'")), key(7)),
+      "typed");
+}
+
 }  // namespace
 }  // namespace tw::test
