@@ -60,8 +60,6 @@ CREATE TABLE tb_pr (
   zn       VARCHAR(20)
 );
 CREATE INDEX ix_pr_zn_di ON tb_pr (zn, di_chek);
--- The sales page's period of one register.
-CREATE INDEX ix_pr_zn_data ON tb_pr (zn, data_pr);
 CREATE INDEX ix_pr_name ON tb_pr (name_pr);
 
 -- The reference tables carry a key of their own so that grid edits reach exactly one row.

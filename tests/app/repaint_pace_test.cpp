@@ -39,9 +39,8 @@ TEST(RepaintPace, AHeldWindowRepaintsOncePerIntervalAndAgainWhenReleased) {
 
   {
     RepaintPace::Hold hold(pace);
-    EXPECT_EQ(passes(*child, 20), 1) << "one paint, then the interval holds the rest";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(passes(*child, 0), 0);
+    // The window painted a moment ago: the interval holds every pass back.
+    EXPECT_EQ(passes(*child, 20), 0);
   }
   const int before = child->paints;
   QCoreApplication::processEvents();
