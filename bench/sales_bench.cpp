@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "bench/nohost.h"
 #include "bench/salesdb.h"
 #include "core/localzone.h"
 #include "store/form2.h"
@@ -20,14 +21,6 @@ const QString kPeriodText = QStringLiteral(
 const QDateTime kFrom(QDate(2016, 1, 1), QTime(0, 0));
 const QDateTime kTo(QDate(2030, 12, 31), QTime(23, 59, 59));
 
-class NoHost : public tw::store::Form2Host {
- public:
-  void setPickerKey(const QString&) override {}
-  void addTypePick(const QString&) override {}
-  void addCoefficientPick(const QString&) override {}
-  void showDatabaseError(const QString&, const QString&) override { std::abort(); }
-};
-
 size_t heapInUse() {
   return mallinfo2().uordblks;
 }
@@ -37,7 +30,7 @@ struct Module {
     form.FormCreate(folder, host);
   }
   QString folder;
-  NoHost host;
+  tw::bench::NoHost host;
   tw::store::TForm2 form{QByteArray(32, 'k')};
 };
 
@@ -173,7 +166,7 @@ void BM_ModuleStart(benchmark::State& state) {
   double held = 0;
   for (auto _ : state) {
     const size_t before = heapInUse();
-    NoHost host;
+    tw::bench::NoHost host;
     tw::store::TForm2 form(QByteArray(32, 'k'));
     form.FormCreate(folder, host);
     held = double(heapInUse() - before);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/nohost.h"
 #include "bench/salesdb.h"
 #include "link/ejourn.h"
 #include "link/host.h"
@@ -81,14 +82,6 @@ struct Folder {
   }
 };
 
-class NoHost : public tw::store::Form2Host {
- public:
-  void setPickerKey(const QString&) override {}
-  void addTypePick(const QString&) override {}
-  void addCoefficientPick(const QString&) override {}
-  void showDatabaseError(const QString&, const QString&) override { std::abort(); }
-};
-
 // The register's answer for the day: every document a receipt paid in form 1.
 QString dayAnswer() {
   QStringList entries;
@@ -129,7 +122,7 @@ struct OpenModule {
     form.qry_pr.open();
   }
   Folder folder;
-  NoHost host;
+  tw::bench::NoHost host;
   tw::store::TForm2 form{QByteArray(32, 'k')};
 };
 

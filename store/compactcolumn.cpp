@@ -233,36 +233,24 @@ void CompactColumn::becomePlain() {
 
 // ---------------------------------------------------------------- setting values
 
-void CompactColumn::set(quint32 row, const QVariant& value) {
-  if (value.isNull()) {
-    if (mode_ == Mode::Plain)
-      putPlain(row, true, 0);
-    else
-      putCode(row, 0);
-    return;
-  }
-  if (isText()) {
-    const QByteArray utf8 = value.toString().toUtf8();
-    putCode(row, textCode(std::string_view(utf8.constData(), size_t(utf8.size()))));
-    return;
-  }
-  qint64 raw = 0;
+bool CompactColumn::numberOf(const QVariant& value, qint64* raw) const {
   switch (type_) {
     case FieldType::Float:
-      raw = std::bit_cast<qint64>(value.toDouble());
-      break;
+      *raw = std::bit_cast<qint64>(value.toDouble());
+      return true;
     case FieldType::DateTime: {
       const QDateTime local = value.toDateTime().toLocalTime();
-      if (!local.isValid()) {
-        set(row, QVariant());
-        return;
-      }
-      raw = local.date().toJulianDay() * kDayMs + local.time().msecsSinceStartOfDay();
-      break;
+      if (!local.isValid()) return false;
+      *raw = local.date().toJulianDay() * kDayMs + local.time().msecsSinceStartOfDay();
+      return true;
     }
     default:
-      raw = value.toLongLong();
+      *raw = value.toLongLong();
+      return true;
   }
+}
+
+void CompactColumn::putNumber(quint32 row, qint64 raw) {
   if (mode_ == Mode::Plain) {
     putPlain(row, false, raw);
     return;
@@ -276,10 +264,34 @@ void CompactColumn::set(quint32 row, const QVariant& value) {
   putCode(row, c);
 }
 
+void CompactColumn::setNull(quint32 row) {
+  if (mode_ == Mode::Plain)
+    putPlain(row, true, 0);
+  else
+    putCode(row, 0);
+}
+
+void CompactColumn::set(quint32 row, const QVariant& value) {
+  if (value.isNull()) {
+    setNull(row);
+    return;
+  }
+  if (isText()) {
+    const QByteArray utf8 = value.toString().toUtf8();
+    putCode(row, textCode(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    return;
+  }
+  qint64 raw = 0;
+  if (numberOf(value, &raw))
+    putNumber(row, raw);
+  else
+    setNull(row);
+}
+
 void CompactColumn::setStored(quint32 row, const StoredValue& value) {
   const int storage = value.storage();
   if (storage == SQLITE_NULL) {
-    set(row, QVariant());
+    setNull(row);
     return;
   }
   qint64 raw = 0;
@@ -296,22 +308,12 @@ void CompactColumn::setStored(quint32 row, const StoredValue& value) {
       break;
     case FieldType::DateTime:
       if (storage != SQLITE_TEXT || !storedMs(value.text(), &raw)) {
-        set(row, QVariant());
+        setNull(row);
         return;
       }
       break;
   }
-  if (mode_ == Mode::Plain) {
-    putPlain(row, false, raw);
-    return;
-  }
-  const quint32 c = numberCode(raw);
-  if (!settled_ && numbers_.size() > kNarrowCodes && numbers_.size() * 2 > rows_) {
-    becomePlain();
-    putPlain(row, false, raw);
-    return;
-  }
-  putCode(row, c);
+  putNumber(row, raw);
 }
 
 // ---------------------------------------------------------------- reading values
@@ -352,19 +354,7 @@ bool CompactColumn::keyOf(const QVariant& value, qint64* key) const {
     return true;
   }
   qint64 raw = 0;
-  switch (type_) {
-    case FieldType::Float:
-      raw = std::bit_cast<qint64>(value.toDouble());
-      break;
-    case FieldType::DateTime: {
-      const QDateTime local = value.toDateTime().toLocalTime();
-      if (!local.isValid()) return false;
-      raw = local.date().toJulianDay() * kDayMs + local.time().msecsSinceStartOfDay();
-      break;
-    }
-    default:
-      raw = value.toLongLong();
-  }
+  if (!numberOf(value, &raw)) return false;
   if (mode_ == Mode::Plain) {
     *key = raw;
     return true;

@@ -68,6 +68,10 @@ class CompactColumn {
   quint32 code(quint32 row) const;
   void putCode(quint32 row, quint32 code);
   void putPlain(quint32 row, bool null, qint64 raw);
+  void putNumber(quint32 row, qint64 raw);
+  void setNull(quint32 row);
+  // The kept form of a number or date-time; false for a date-time that is not valid.
+  bool numberOf(const QVariant& value, qint64* raw) const;
   quint32 numberCode(qint64 raw);
   quint32 textCode(std::string_view utf8);
   bool findNumber(qint64 raw, quint32* code) const;
