@@ -13,9 +13,20 @@
 
 #include "app/program.h"
 #include "bench/salesdb.h"
+#include "core/dialogs.h"
 #include "core/localzone.h"
 
 namespace {
+
+// Boxes the start may show are counted, not shown.
+class CountedDialogs : public tw::Dialogs {
+ public:
+  void message(const QString&, const QString&, Icon) override { ++shown; }
+  bool confirm(const QString&, const QString&) override { return false; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
+  int shown = 0;
+};
 
 void BM_WindowStart(benchmark::State& state) {
   const QString folder = tw::bench::salesFolder(int(state.range(0)));
@@ -23,6 +34,8 @@ void BM_WindowStart(benchmark::State& state) {
   const QString saved = QDir::currentPath();
   QDir::setCurrent(work.path());
   double held = 0;
+  CountedDialogs dialogs;
+  tw::Dialogs::install(&dialogs);
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
     tw::Environment env;
@@ -46,6 +59,8 @@ void BM_WindowStart(benchmark::State& state) {
   QDir::setCurrent(saved);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  tw::Dialogs::install(nullptr);
+  state.counters["boxes"] = dialogs.shown;
   state.counters["heap_MB"] = held / (1024 * 1024);
   state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
