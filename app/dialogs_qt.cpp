@@ -47,9 +47,11 @@ QString QtDialogs::openFile(const FileRequest& r) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter);
 }
 
-QString QtDialogs::saveFile(const FileRequest& r) {
+QString QtDialogs::chooseSaveFile(const FileRequest& r) {
   const QString start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+  // The question about a file that is there is the seam's own (Dialogs::saveFile).
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter,
+                                      nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 void installQtDialogs() {

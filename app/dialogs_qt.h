@@ -10,7 +10,9 @@ class QtDialogs : public Dialogs {
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
-  QString saveFile(const FileRequest& request) override;
+
+ protected:
+  QString chooseSaveFile(const FileRequest& request) override;
 };
 
 // Makes the widget dialogs the ones Dialogs::current() falls back to.

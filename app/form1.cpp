@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QTableView>
 #include <QThread>
 #include <QUrl>
@@ -15,10 +16,11 @@
 
 #include "app/dbctl/dbgrid.h"
 #include "app/grid/codegridview.h"
+#include "app/windowplace.h"
 #include "codetable/codegridmodel.h"
+#include "core/datetimetext.h"
 #include "core/dialogs.h"
 #include "core/error.h"
-#include "core/formats.h"
 #include "store/archive.h"
 #include "store/backup.h"
 #include "store/restore.h"
@@ -147,6 +149,21 @@ void TForm1::BackupAtStart() {
 
 void TForm1::waitForBackup() {
   if (backup_) backup_->wait();
+}
+
+QPoint TForm1::gridPopupPoint(const QWidget* grid, const QWidget* panel, const QPoint& pos,
+                              int right) const {
+  return centralWidget()->mapToGlobal(QPoint(0, 0)) + grid->mapTo(panel, QPoint(0, 0)) + pos +
+         QPoint(right, 80);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    if (const QScreen* desktop = screen())
+      move(centredOnDesktop(desktop->availableGeometry(), frameGeometry().size()));
+  }
+  QMainWindow::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

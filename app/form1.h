@@ -301,8 +301,9 @@ class TForm1 : public QMainWindow,
   bool edt3KeyPress(QChar key);
   bool edt4KeyPress(QChar key);
   void Button6Click();
-  void DBGrid4MouseUp(Qt::MouseButton button, const QPoint& globalPos);
-  void DBGrid5MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+  // pos: where the button was released, in the grid's coordinates.
+  void DBGrid4MouseUp(Qt::MouseButton button, const QPoint& pos);
+  void DBGrid5MouseUp(Qt::MouseButton button, const QPoint& pos);
   void L1Click();
   void N27Click();
 
@@ -327,6 +328,8 @@ class TForm1 : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first showing centres the window on the desktop.
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct JournalUpdateState;
@@ -354,6 +357,10 @@ class TForm1 : public QMainWindow,
   void connectJournal();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void setEndPickers();
+  // Where a grid's popup opens: the window's client origin, plus the grid's place on its panel,
+  // plus the pointer's place in the grid, plus `right` pixels to the right and 80 down.
+  QPoint gridPopupPoint(const QWidget* grid, const QWidget* panel, const QPoint& pos,
+                        int right) const;
   // The start-up backup of the database into the day's archive.
   void BackupAtStart();
   void FormClose();
@@ -374,6 +381,7 @@ class TForm1 : public QMainWindow,
   Environment env_;
   link::PluParseStop pluParseStop_;  // the last read's parse
   bool updateBusy_ = false;
+  bool placed_ = false;
   // Goes with the window: waits for a running update's task, whose steps are then skipped.
   UpdateRunner updateRunner_;
 };

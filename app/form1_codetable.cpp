@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "app/grid/codegridview.h"
 #include "codetable/codegridmodel.h"
+#include "codetable/gridcapacity.h"
 #include "link/codetable.h"
 #include "link/plu_write.h"
 
@@ -35,10 +36,17 @@ void TForm1::считатьClick() {
 void TForm1::placePluStep(const link::PluHandOver& step) {
   link::placePluRows(*codeGrid, step);
   Label2->setText(QString::number(step.label));
-  if (!step.complete) return;
-  StringGrid1->setCurrentCell({StringGrid1->currentCell().col, 1});
-  StringGrid1->scrollToTop();
-  log(QStringLiteral("JSON stop"));
+  if (step.complete) {
+    StringGrid1->setCurrentCell({StringGrid1->currentCell().col, 1});
+    StringGrid1->scrollToTop();
+    log(QStringLiteral("JSON stop"));
+  }
+  if (step.leftOut > 0) {
+    // The grid's rows are all taken: what the register holds beyond them must not go unseen.
+    const QString text = codesLeftOutText(step.leftOut);
+    log(text);
+    message(text, QStringLiteral("РРО «ТІЛВАЙЗ»"));
+  }
 }
 
 void TForm1::Button3Click() {

@@ -90,7 +90,7 @@ QList<DBColumn> orderColumns() {
           column("type", QStringLiteral("Тип Товара"), 220, left, kCentre),
           column("summa", QStringLiteral("продано"), 100, left, kCentre),
           column("kf", QStringLiteral("коєфф."), 64, left, kCentre),
-          column("kolvo", QStringLiteral("Колличество (л/шт)"), 120)};
+          column("kolvo", QStringLiteral("Колличество (л/шт)"))};
 }
 
 QList<DBColumn> classificationColumns() {

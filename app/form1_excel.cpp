@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "codetable/codegridmodel.h"
 #include "codetable/excel/gridexcel.h"
+#include "codetable/gridcapacity.h"
 #include "codetable/shellsort.h"
 #include "core/dialogs.h"
 #include "core/error.h"
@@ -14,9 +15,6 @@
 namespace tw {
 
 namespace {
-
-// A load leaves the grid with as many rows as a read from the register does.
-constexpr int kLoadedGridRows = 15000;
 
 void showExchangeFailure() {
   Dialogs::current().message(QStringLiteral("Установите Microsoft Excel"), QStringLiteral("Ошибка"),
@@ -59,9 +57,16 @@ void TForm1::N4Click() {
     return;
   }
   ShellSortC(*codeGrid, 0, 1, codeGrid->gridRowCount() - 1);
-  codeGrid->setGridRowCount(kLoadedGridRows);
-  Dialogs::current().message(QStringLiteral("Данные считаны"), QStringLiteral("Успешно"),
-                             Dialogs::Icon::None);
+  // The grid keeps the smallest codes; the user learns how many others it could not take.
+  const int leftOut = filledRowsFrom(*codeGrid, kFilledGridRows);
+  codeGrid->setGridRowCount(kFilledGridRows);
+  QString text = QStringLiteral("Данные считаны");
+  if (leftOut > 0) {
+    const QString line = codesLeftOutText(leftOut);
+    RichEdit1.append(line);
+    text += QStringLiteral("\r\n") + line;
+  }
+  Dialogs::current().message(text, QStringLiteral("Успешно"), Dialogs::Icon::None);
 }
 
 void TForm1::ShellSortC(CodeGridModel& Data, int Cols, int startInd, int endInd) {

@@ -1,6 +1,7 @@
 // The main window's controls, pages and menus.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -337,6 +338,9 @@ void TForm1::buildSalesPage() {
   right->addWidget(new QLabel(QStringLiteral("Фильтр по Налогу")));
   cbb1 = named(new QComboBox, "cbb1");
   cbb1->setEditable(true);
+  // A typed tax group is used as it stands: never added to the six items, and "Все" is not "все".
+  cbb1->setInsertPolicy(QComboBox::NoInsert);
+  cbb1->completer()->setCaseSensitivity(Qt::CaseSensitive);
   cbb1->addItems({QStringLiteral("все"), QStringLiteral("1"), QStringLiteral("2"),
                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("0")});
   right->addWidget(cbb1);

@@ -3,55 +3,22 @@
 #include <QPushButton>
 
 #include "app/form1.h"
+#include "link/bom.h"
 #include "link/decode.h"
 #include "link/ejourn.h"
 #include "link/fiscal_days.h"
+#include "link/stored_journal.h"
 
 namespace tw {
 
 namespace {
 
-using store::Query;
-
-struct StoredNumbers {
-  qint32 highestDay = 0;
-  qint32 lastDocument = 0;
-};
-
-// The highest stored day and document number of register `zn`, read through the receipt query,
-// which then holds its day text again, unsorted. The register is bound by value: with no stored
-// day the query's master has no row to give it.
-StoredNumbers storedNumbers(store::TForm2& m, const QString& zn) {
-  Query& ch = m.qry_ch;
-  ch.close();
-  ch.setSQL(QStringLiteral("select * from tb_ch WHERE z=:z and zn=:zn"));
-  ch.open();
-  const QString kept = ch.sql();
-  auto topOne = [&](const QString& sql, const char* field) {
-    ch.close();
-    ch.setSQL(sql);
-    ch.paramByName(QStringLiteral("zn")).setValue(zn);
-    ch.open();
-    return qint32(ch.FieldByName(QLatin1String(field)).asInteger());
-  };
-  StoredNumbers numbers;
-  ch.setMasterSource(nullptr);
-  try {
-    numbers.highestDay =
-        topOne(QStringLiteral("SELECT  * FROM tb_ch WHERE  zn=:zn  ORDER BY z DESC LIMIT 1"), "z");
-    numbers.lastDocument =
-        topOne(QStringLiteral("SELECT  * FROM tb_ch WHERE  zn=:zn  ORDER BY di_chek DESC LIMIT 1"),
-               "di_chek");
-  } catch (...) {
-    ch.setSQL(kept);
-    ch.setMasterSource(&m.ds_z);
-    throw;
-  }
-  ch.close();
-  ch.setSQL(kept);
-  ch.setMasterSource(&m.ds_z);
-  ch.open();
-  return numbers;
+// The receipt query holds its day text again, reopened and unsorted, as after every import that
+// reached the register's days.
+void reopenDayReceipts(store::TForm2& m) {
+  m.qry_ch.close();
+  m.qry_ch.setSQL(QStringLiteral("select * from tb_ch WHERE z=:z and zn=:zn"));
+  m.qry_ch.open();
 }
 
 // "С отчёта №": an empty box means day 1.
@@ -91,9 +58,9 @@ void TForm1::Button1Click() {
     lastClosed = link::lastClosedDay(answer);
   }
 
-  const StoredNumbers stored = storedNumbers(m, zn);
-  const qint32 fromBox = boxNumber(Edit1->text());
-  const qint64 startDay = fromBox > stored.highestDay ? fromBox : qint64(stored.highestDay) + 1;
+  const link::StoredJournal stored = link::storedJournal(m.con_tb, zn);
+  reopenDayReceipts(m);
+  const qint64 startDay = link::firstDayToRead(stored, boxNumber(Edit1->text()));
   const link::JournalTarget target{m.con_tb, m.qry_ch, m.qry_pr, zn};
   // Events are handled after every document; the window repaints a few times a second.
   const RepaintPace::Hold paced(*repaintPace_);
@@ -107,7 +74,8 @@ void TForm1::Button1Click() {
       Button2->setText(QStringLiteral("чтение Z- ") + number);
       log(QStringLiteral("Get запрос /cgi/ejourn?Z=") + number);
       try {
-        answer = link::DecodeUtf8Text(client.get(QStringLiteral("/cgi/ejourn?Z=") + number));
+        answer = link::withoutByteOrderMark(
+            link::DecodeUtf8Text(client.get(QStringLiteral("/cgi/ejourn?Z=") + number)));
       } catch (const link::RequestError&) {
         link::reportConnectionFailure(*this);
         return;

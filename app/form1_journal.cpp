@@ -168,11 +168,7 @@ void TForm1::btn1Click() {
 }
 
 void TForm1::dbgrd1MouseUp(Qt::MouseButton button, const QPoint& pos) {
-  if (button != Qt::RightButton) return;
-  const QPoint client = centralWidget()->mapToGlobal(QPoint(0, 0));
-  const QPoint grid = dbgrd1->mapTo(ts3, QPoint(0, 0));
-  PopupMenu4->popup(
-      QPoint(client.x() + grid.x() + pos.x() + 20, client.y() + grid.y() + pos.y() + 80));
+  if (button == Qt::RightButton) PopupMenu4->popup(gridPopupPoint(dbgrd1, ts3, pos, 20));
 }
 
 void TForm1::N30Click() {

@@ -74,10 +74,12 @@ void TForm1::connectOrderPages() {
   onClicked(Button6, &TForm1::Button6Click);
   onTriggered(L1, &TForm1::L1Click);
   onTriggered(N27, &TForm1::N27Click);
-  hookMouseUp(DBGrid4->viewport(),
-              [this](Qt::MouseButton button, const QPoint& at) { DBGrid4MouseUp(button, at); });
-  hookMouseUp(DBGrid5->viewport(),
-              [this](Qt::MouseButton button, const QPoint& at) { DBGrid5MouseUp(button, at); });
+  hookMouseUp(DBGrid4->viewport(), [this](Qt::MouseButton button, const QPoint& at) {
+    DBGrid4MouseUp(button, DBGrid4->mapFromGlobal(at));
+  });
+  hookMouseUp(DBGrid5->viewport(), [this](Qt::MouseButton button, const QPoint& at) {
+    DBGrid5MouseUp(button, DBGrid5->mapFromGlobal(at));
+  });
 }
 
 void TForm1::Button6Click() {
@@ -102,12 +104,14 @@ void TForm1::Button6Click() {
   q.open();
 }
 
-void TForm1::DBGrid4MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
-  if (button == Qt::RightButton) PopupMenu2->popup(globalPos);
+void TForm1::DBGrid4MouseUp(Qt::MouseButton button, const QPoint& pos) {
+  if (button == Qt::RightButton)
+    PopupMenu2->popup(gridPopupPoint(DBGrid4, DBGrid4->parentWidget(), pos, 10));
 }
 
-void TForm1::DBGrid5MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
-  if (button == Qt::RightButton) PopupMenu3->popup(globalPos);
+void TForm1::DBGrid5MouseUp(Qt::MouseButton button, const QPoint& pos) {
+  if (button == Qt::RightButton)
+    PopupMenu3->popup(gridPopupPoint(DBGrid5, DBGrid5->parentWidget(), pos, 10));
 }
 
 void TForm1::L1Click() {

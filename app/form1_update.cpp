@@ -6,17 +6,20 @@
 
 #include "app/form1.h"
 #include "core/dialogs.h"
+#include "link/bom.h"
 #include "link/decode.h"
 #include "link/fiscal_days.h"
 #include "link/json_value.h"
+#include "link/stored_journal.h"
 
 namespace tw {
 
 // What one update shares between the click, its task and the two steps.
 struct TForm1::JournalUpdateState {
-  qint32 nn = 0;  // the last stored fiscal day at the click
-  QString zn;     // the active register, checked at the click
-  QString astr;   // the register's decoded answer
+  qint32 nn = 0;               // the last stored fiscal day at the click
+  QString zn;                  // the active register, checked at the click
+  bool journalBehind = false;  // the journal has stored days to catch up with
+  QString astr;                // the register's decoded answer
 };
 
 void TForm1::Button2Click() {
@@ -40,6 +43,7 @@ void TForm1::Button2Click() {
   m.qry_z.last();
   state->nn = qint32(m.qry_z.FieldByName(QStringLiteral("z")).asInteger());
   if (state->zn != linkSession.ConnectedSerial()) return;
+  state->journalBehind = link::journalBehind(link::storedJournal(m.con_tb, state->zn));
 
   // The client is made on the pool from what the UI thread reads now; the log is written here.
   const link::ClientSettings settings = linkSession.prepareClient();
@@ -63,8 +67,8 @@ void TForm1::JournalUpdateTask(JournalUpdateState& state, const link::ClientSett
                                const UpdateRunner::RunOnUi& ui) {
   try {
     link::HttpClient client(settings);
-    state.astr = link::DecodeUtf8Text(
-        client.get(QStringLiteral("/cgi/tbl/FDay?s=") + QString::number(state.nn)));
+    state.astr = link::withoutByteOrderMark(link::DecodeUtf8Text(
+        client.get(QStringLiteral("/cgi/tbl/FDay?s=") + QString::number(state.nn))));
   } catch (const link::RequestError&) {
     ui([this] { link::reportConnectionFailure(*this); });
     return;
@@ -75,7 +79,9 @@ void TForm1::JournalUpdateTask(JournalUpdateState& state, const link::ClientSett
     ui([text = QString::fromUtf8(e.what())] { showDefaultError(text); });
     return;
   }
-  if (state.astr == QLatin1String("{}")) {
+  // No new fiscal day; a journal cut short (a stop, a failed day, the program ended mid-import) is
+  // still read on.
+  if (state.astr == QLatin1String("{}") && !state.journalBehind) {
     ui([this] { message(QStringLiteral("нет данных"), QStringLiteral("РРО «ТІЛВАЙЗ»")); });
     return;
   }

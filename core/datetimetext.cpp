@@ -21,4 +21,9 @@ QString dateTimeText(const QDateTime& value, const QLocale& locale) {
   return date + QLatin1Char(' ') + locale.toString(value.time(), longTimeFormat(locale));
 }
 
+QString regionalDateTimeLine(const QDateTime& value, const QLocale& locale) {
+  return locale.toString(value.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
+         locale.toString(value.time(), longTimeFormat(locale));
+}
+
 }  // namespace tw::formats

@@ -14,4 +14,7 @@ QString longTimeFormat(const QLocale& locale = QLocale::system());
 // of exactly midnight is left out, so a whole day's start reads as its date alone.
 QString dateTimeText(const QDateTime& value, const QLocale& locale = QLocale::system());
 
+// The start-up log line: the user's short date, two blanks and the long time as above.
+QString regionalDateTimeLine(const QDateTime& value, const QLocale& locale = QLocale::system());
+
 }  // namespace tw::formats

@@ -1,5 +1,8 @@
 #include "dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "error.h"
 
 namespace tw {
@@ -23,6 +26,18 @@ Dialogs& Dialogs::current() {
 
 void Dialogs::install(Dialogs* dialogs) {
   installed = dialogs;
+}
+
+QString Dialogs::saveFile(const FileRequest& request) {
+  for (;;) {
+    const QString path = chooseSaveFile(request);
+    // Replacing a workbook or a report without a word would lose whatever it held.
+    if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+    if (confirm(QStringLiteral("Файл %1 уже существует.\nЗаменить его?")
+                    .arg(QDir::toNativeSeparators(path)),
+                QStringLiteral("Подтверждение сохранения")))
+      return path;
+  }
 }
 
 QString applicationTitle() {

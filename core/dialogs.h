@@ -25,11 +25,17 @@ class Dialogs {
   virtual bool confirm(const QString& text, const QString& title) = 0;
   // The chosen path, or an empty text when the user cancelled.
   virtual QString openFile(const FileRequest& request) = 0;
-  virtual QString saveFile(const FileRequest& request) = 0;
+  // The same for a file to write. A file that is already there is replaced only when the user
+  // says so (a question of this seam); "no" shows the dialog again.
+  QString saveFile(const FileRequest& request);
 
   static Dialogs& current();
   // Takes no ownership; nullptr puts the program's own dialogs back.
   static void install(Dialogs* dialogs);
+
+ protected:
+  // The save dialog alone: it must not ask about replacing a file itself.
+  virtual QString chooseSaveFile(const FileRequest& request) = 0;
 };
 
 // The title of the default error box.

@@ -1,6 +1,5 @@
 #include "formats.h"
 
-#include <QLocale>
 #include <charconv>
 #include <cmath>
 
@@ -58,12 +57,6 @@ double parseNumber(const QString& text, bool* ok) {
   }
   if (ok) *ok = good;
   return good ? value : 0.0;
-}
-
-QString regionalDateTimeLine(const QDateTime& value) {
-  const QLocale locale = QLocale::system();
-  return locale.toString(value.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
-         locale.toString(value.time(), QLocale::LongFormat);
 }
 
 }  // namespace tw::formats

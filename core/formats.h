@@ -28,7 +28,4 @@ QString formatNumber(double value, const QString& format);
 // Reads number text with '.' as decimal point; surrounding blanks are not allowed.
 double parseNumber(const QString& text, bool* ok);
 
-// The start-up log line: the computer's regional short date, two blanks, its long time.
-QString regionalDateTimeLine(const QDateTime& value);
-
 }  // namespace tw::formats

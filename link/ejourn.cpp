@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "link/bom.h"
 #include "link/json_value.h"
 #include "link/regtime.h"
 
@@ -232,7 +233,7 @@ void storeDocument(const DocumentRow& doc, qint32 day, const JournalTarget& t, F
 
 void ParseEjournJson(const QString& answer, qint32 lastStoredDocument, const JournalTarget& target,
                      LinkHost& host) {
-  const JsonValue root = parseJson(answer);
+  const JsonValue root = parseJson(withoutByteOrderMark(answer));
   const QString where = QStringLiteral("answer");
   objectValue(root, where);
   const qint32 day = requiredInt(root, "Z", where);

@@ -1,7 +1,9 @@
 #include "link/fiscal_days.h"
 
 #include <array>
+#include <optional>
 
+#include "link/bom.h"
 #include "link/json_value.h"
 #include "link/regtime.h"
 
@@ -9,10 +11,23 @@ namespace tw::link {
 
 namespace {
 
-// A single record stands for an array of one; an empty answer for an empty array.
+// A single record stands for an array of one; an empty answer, and "{}" (no record to give), for
+// an empty array.
 JsonValue parseRecords(const QString& answer) {
-  if (answer.startsWith(QLatin1Char('['))) return parseJson(answer);
-  return parseJson(QLatin1Char('[') + answer + QLatin1Char(']'));
+  const QString text = withoutByteOrderMark(answer);
+  if (text.startsWith(QLatin1Char('['))) return parseJson(text);
+  if (text == QLatin1String("{}")) return parseJson(QStringLiteral("[]"));
+  return parseJson(QLatin1Char('[') + text + QLatin1Char(']'));
+}
+
+// `valid` 1: a closed day; 0: the day still open, whose figures are not final yet.
+enum class Validity { Closed, Open, Other };
+
+Validity validity(const JsonValue& valid) {
+  if (!valid.isNumber()) return Validity::Other;
+  if (valid.text() == QLatin1String("1")) return Validity::Closed;
+  if (valid.text() == QLatin1String("0")) return Validity::Open;
+  return Validity::Other;
 }
 
 const char* const kTaxKeys[] = {"STax0", "STax1", "STax2", "STax3", "STax4",
@@ -47,7 +62,6 @@ qint32 requiredInt(const JsonValue& record, const char* key, int index) {
 DayRow readRecord(const JsonValue& record, qint32 id, int index) {
   DayRow row;
   row.id = id;
-  required(record, "valid", index);
   row.date = UtcToLocalDateTime(UnixSecondsToDateTime(requiredInt(record, "Date", index)));
   for (size_t i = 0; i < row.taxes.size(); ++i)
     row.taxes[i] = required(record, kTaxKeys[i], index).jsonText();
@@ -89,7 +103,10 @@ void ParseComplJson_Z(const QString& answer, qint32 lastStoredDay, store::Query&
     if (!record.isObject())
       throw AnswerError(QStringLiteral("Fiscal-day record %1 is not an object").arg(index));
     const qint32 id = requiredInt(record, "id", index);
-    if (id > lastStoredDay) storeRow(readRecord(record, id, index), qry_z, zn);
+    // A day still open is stored once it is closed, with its final figures: the next update asks
+    // for the days after the last one stored.
+    if (id > lastStoredDay && validity(required(record, "valid", index)) != Validity::Open)
+      storeRow(readRecord(record, id, index), qry_z, zn);
     ++index;
   }
 }
@@ -101,17 +118,21 @@ qint32 lastClosedDay(const QString& answer) {
   } catch (const AnswerError&) {
     return 0;
   }
-  qint32 last = 0;
+  std::optional<qint32> lastClosed, lastOpen;
   for (const JsonValue& record : records.items()) {
     if (!record.isObject()) continue;
     const JsonValue* valid = record.member(u"valid");
     const JsonValue* id = record.member(u"id");
     qint32 n = 0;
-    if (valid && valid->isNumber() && valid->text() == QLatin1String("1") && id &&
-        jsonInt32(*id, &n))
-      last = n;
+    if (!valid || !id || !jsonInt32(*id, &n)) continue;
+    const Validity v = validity(*valid);
+    if (v == Validity::Closed) lastClosed = n;
+    if (v == Validity::Open) lastOpen = n;
   }
-  return last;
+  if (lastClosed) return *lastClosed;
+  // A day can only have been opened once the one before it was closed.
+  if (lastOpen && *lastOpen > 0) return *lastOpen - 1;
+  return 0;
 }
 
 }  // namespace tw::link

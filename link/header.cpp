@@ -1,5 +1,6 @@
 #include "link/header.h"
 
+#include "link/bom.h"
 #include "link/decode.h"
 #include "link/pattern.h"
 
@@ -8,7 +9,8 @@ namespace tw::link {
 QString readHeaderText(LinkSession& session) {
   const ClientRelease release(session);
   HttpClient& client = session.httpsetup();
-  const QString answer = DecodeUtf8Text(client.get(QStringLiteral("/cgi/tbl/Hdr")));
+  const QString answer =
+      withoutByteOrderMark(DecodeUtf8Text(client.get(QStringLiteral("/cgi/tbl/Hdr"))));
   QString text;
   AnswerPattern(QStringLiteral("{\"id\":(.*?),\"Param\":(.*?),\"Line\":\"(.*?)\"}"))
       .forEachMatch(answer,

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "codetable/codegridmodel.h"
+#include "link/bom.h"
 #include "link/plu_json.h"
 
 namespace tw::link {
 
 void ParsePluJson(const QString& astr, const std::function<void(PluHandOver&&)>& handOver,
                   const std::atomic_bool& stopped) {
-  PluAnswer answer = parsePluAnswer(astr);
+  PluAnswer answer = parsePluAnswer(withoutByteOrderMark(astr));
   if (!answer.isArray) return;
   const int placed = int(answer.records.size());
   int next = 0;
@@ -32,6 +33,7 @@ void ParsePluJson(const QString& astr, const std::function<void(PluHandOver&&)>&
       step.label = answer.elements;
       step.complete = true;
     }
+    if (last) step.leftOut = step.label - placed;
     handOver(std::move(step));
   }
 }

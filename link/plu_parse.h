@@ -22,6 +22,7 @@ struct PluHandOver {
   QList<QStringList> rows;  // nine cell texts each
   int label = 0;            // what Label2 shows after the step
   bool complete = false;    // the array's end: row 1 current, the view at the top, "JSON stop"
+  int leftOut = 0;  // on the last step: the records read that rows 1 to 14999 could not take
 };
 
 // Records go to the UI thread this many at a time, so a full table is a few dozen queued calls.

@@ -1,5 +1,6 @@
 #include "link/plu_write.h"
 
+#include "link/bom.h"
 #include "link/codetable.h"
 #include "link/plu_answers.h"
 #include "link/plu_batches.h"
@@ -56,8 +57,9 @@ bool postArray(LinkSession& session, const QString& array, bool existing, int la
     host.log(QStringLiteral("загрузка ") + QString::number(lastRow));
     host.log(array);
     host.log(QStringLiteral("ответ РРО:"));
-    host.log(*answer);
-    CollectedAnswers.append(*answer);
+    const QString text = withoutByteOrderMark(*answer);
+    host.log(text);
+    CollectedAnswers.append(text);
     return true;
   }
   const QString status = session.client()->statusLine();

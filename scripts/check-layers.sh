@@ -14,40 +14,37 @@ declare -A allowed=(
   [link]="core store codetable link"
   [reports]="core store reports"
 )
-project_dirs="core store codetable link reports app tests bench"
+project_dirs=" core store codetable link reports app tests bench "
 
 declare -A widget_header=()
-for f in "$widgets_dir"/*; do widget_header[$(basename "$f")]=1; done
-# QtWidgets still carries forwarding headers for classes that moved to QtGui (qaction.h, ...).
-for f in "$widgets_dir"/../QtGui/*; do unset "widget_header[$(basename "$f")]"; done
+for f in "$widgets_dir"/*; do widget_header[${f##*/}]=1; done
 [ ${#widget_header[@]} -gt 0 ] || { echo "no QtWidgets headers in $widgets_dir"; exit 2; }
+# QtWidgets still carries forwarding headers for classes that moved to QtGui (qaction.h, ...).
+for f in "$widgets_dir"/../QtGui/*; do unset "widget_header[${f##*/}]"; done
 
+include_re='^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 status=0
+cd "$root" || exit 2
 for layer in "${!allowed[@]}"; do
-  [ -d "$root/$layer" ] || continue
-  while IFS= read -r -d '' file; do
-    rel=${file#"$root/"}
-    while IFS= read -r line; do
-      target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
-      top=${target%%/*}
-      base=${target##*/}
-      # <QWidget>, <qwidget.h>, <QtWidgets/...> and <QtWidgets> itself.
-      if [ "$top" = QtWidgets ] || { [[ $target != */* ]] && [ -n "${widget_header[$base]:-}" ]; }; then
-        echo "$rel: includes QtWidgets header <$target>"
-        status=1
-        continue
-      fi
-      if [[ $target == */* ]] && [[ " $project_dirs " == *" $top "* ]] && [[ " ${allowed[$layer]} " != *" $top "* ]]; then
-        echo "$rel: includes $target from a layer above $layer/"
-        status=1
-      fi
-    done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
-  done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.cc' \) -print0)
-  while IFS= read -r -d '' cmake; do
-    if grep -q 'Qt6::Widgets\|Qt::Widgets' "$cmake"; then
-      echo "${cmake#"$root/"}: links QtWidgets"
+  [ -d "$layer" ] || continue
+  while IFS= read -r line; do
+    [[ $line =~ $include_re ]] || continue
+    file=${BASH_REMATCH[1]}
+    target=${BASH_REMATCH[2]}
+    top=${target%%/*}
+    # <QWidget>, <qwidget.h>, <QtWidgets/...> and <QtWidgets> itself.
+    if [ "$top" = QtWidgets ] || { [[ $target != */* ]] && [ -n "${widget_header[$target]:-}" ]; }; then
+      echo "$file: includes QtWidgets header <$target>"
+      status=1
+    elif [[ $target == */* && $project_dirs == *" $top "* && " ${allowed[$layer]} " != *" $top "* ]]; then
+      echo "$file: includes $target from a layer above $layer/"
       status=1
     fi
-  done < <(find "$root/$layer" -name CMakeLists.txt -print0)
+  done < <(grep -rEH --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.cc' \
+             '^[[:space:]]*#[[:space:]]*include' "$layer")
+  if grep -rl --include=CMakeLists.txt -e 'Qt6::Widgets' -e 'Qt::Widgets' "$layer"; then
+    echo "these build files in $layer/ link QtWidgets"
+    status=1
+  fi
 done
 exit $status

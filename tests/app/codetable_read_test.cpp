@@ -184,6 +184,29 @@ TEST_F(CodeTableReadTest, AnAnswerThatIsNoArrayPlacesNothing) {
   }
 }
 
+TEST_F(CodeTableReadTest, AnAnswerAfterAByteOrderMarkIsPlaced) {
+  answer("\xEF\xBB\xBF" + array({record(1), record(2)}));
+  read();
+  EXPECT_EQ(f.codeGrid->cell(0, 1), QStringLiteral("1"));
+  EXPECT_EQ(f.codeGrid->cell(0, 2), QStringLiteral("2"));
+  EXPECT_EQ(f.Label2->text(), QStringLiteral("2"));
+  EXPECT_EQ(jsonStops(), 1);
+}
+
+TEST_F(CodeTableReadTest, CodesBeyondTheGridsRowsAreCountedInTheLogAndABox) {
+  QByteArrayList records;
+  for (int code = 1; code <= 15001; ++code) records << record(code);
+  answer(array(records));
+  read();
+  const QString told = QStringLiteral("Не поместилось в таблицу кодов: 2 (в ней 14999 строк)");
+  EXPECT_EQ(f.codeGrid->cell(0, 14999), QStringLiteral("14999"));
+  EXPECT_EQ(f.Label2->text(), QStringLiteral("15001"));
+  EXPECT_EQ(f.RichEdit1.entries().mid(f.RichEdit1.entries().size() - 2),
+            QStringList({"JSON stop", told}));
+  EXPECT_EQ(app.dialogs.texts(), QStringList({"завершено", told}));
+  EXPECT_EQ(app.dialogs.messages.last().title, QStringLiteral("РРО «ТІЛВАЙЗ»"));
+}
+
 TEST_F(CodeTableReadTest, ARecordWithoutQtyEndsThePlacingThere) {
   QByteArray third = record(3);
   third.replace(",\"Qty\":1", "");

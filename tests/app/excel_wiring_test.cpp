@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -78,6 +79,36 @@ TEST_F(ExcelWiring, TheSheetIsNamedAfterTheSerialLabel) {
   f.setLabel3("ПН4001234567");
   save(path("named.xlsx"));
   EXPECT_EQ(readFirstWorksheet(path("named.xlsx")).name, "ПН4001234567");
+}
+
+TEST_F(ExcelWiring, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo) {
+  f.codeGrid->setCell(0, 1, "7");
+  QFile old(path("codes.xlsx"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("earlier work");
+  old.close();
+  const QStringList log = f.RichEdit1.entries();
+
+  app.dialogs.confirmAnswers.enqueue(false);  // no: the dialog comes again and is cancelled
+  save(path("codes.xlsx"));
+  ASSERT_EQ(app.dialogs.questions.size(), 1);
+  EXPECT_TRUE(app.dialogs.questions[0].contains(QDir::toNativeSeparators(path("codes.xlsx"))));
+  EXPECT_EQ(app.dialogs.fileRequests.size(), 2);
+  EXPECT_TRUE(app.dialogs.messages.isEmpty());
+  EXPECT_EQ(f.RichEdit1.entries(), log);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "earlier work");
+  old.close();
+
+  app.dialogs.confirmAnswers.enqueue(true);
+  save(path("codes.xlsx"));
+  EXPECT_EQ(app.dialogs.questions.size(), 2);
+  EXPECT_EQ(shown(), QStringList({"Успешно: Данные записаны"}));
+  EXPECT_EQ(readFirstWorksheet(path("codes.xlsx")).name, "RRO");
+
+  save(path("new.xlsx"));
+  EXPECT_EQ(app.dialogs.questions.size(), 2) << "a new file is written without a question";
+  EXPECT_TRUE(QFile::exists(path("new.xlsx")));
 }
 
 TEST_F(ExcelWiring, ACancelledDialogDoesNothing) {
@@ -161,6 +192,10 @@ TEST_F(ExcelWiring, MoreRowsThanTheGridHoldsAreSortedWholeThenCut) {
   EXPECT_EQ(f.codeGrid->gridRowCount(), 15000);
   EXPECT_EQ(f.codeGrid->cell(0, 1), "1");
   EXPECT_EQ(f.codeGrid->cell(0, 14999), "14999");
+  // The codes cut off are not dropped unseen.
+  const QString told = "Не поместилось в таблицу кодов: 101 (в ней 14999 строк)";
+  EXPECT_EQ(shown(), QStringList({"Успешно: Данные считаны\r\n" + told}));
+  EXPECT_EQ(f.RichEdit1.entries().last(), told);
 }
 
 }  // namespace

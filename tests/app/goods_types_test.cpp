@@ -146,7 +146,9 @@ TEST_F(GoodsTypesTest, AnUnsavedPickInTheClassificationSurvivesAdd) {
   EXPECT_EQ(scalar("SELECT count(*) FROM tb_k WHERE name_pr = 'Квас'"), "1");
 }
 
-TEST_F(GoodsTypesTest, ARightButtonReleaseOpensTheGridsPopup) {
+TEST_F(GoodsTypesTest, ARightButtonReleaseOpensTheGridsPopupBelowAndRightOfThePointer) {
+  f().show();
+  f().pgc1->setCurrentWidget(f().TabSheet2);
   struct Case {
     dbctl::DBGrid* grid;
     QMenu* popup;
@@ -156,8 +158,19 @@ TEST_F(GoodsTypesTest, ARightButtonReleaseOpensTheGridsPopup) {
     const QPoint empty(5, area->height() - 5);
     QTest::mouseRelease(area, Qt::LeftButton, {}, empty);
     EXPECT_FALSE(c.popup->isVisible());
+
+    // The window's client origin, the grid's place on its panel, the pointer's place in the grid,
+    // 10 right and 80 down. The window is moved so that this point lies well inside the screen.
+    auto expected = [&] {
+      return f().centralWidget()->mapToGlobal(QPoint(0, 0)) +
+             c.grid->mapTo(c.grid->parentWidget(), QPoint(0, 0)) + area->mapTo(c.grid, empty) +
+             QPoint(10, 80);
+    };
+    f().move(f().pos() + QPoint(200, 200) - expected());
+    ASSERT_EQ(expected(), QPoint(200, 200));
     QTest::mouseRelease(area, Qt::RightButton, {}, empty);
     EXPECT_TRUE(c.popup->isVisible());
+    EXPECT_EQ(c.popup->pos(), QPoint(200, 200));
     c.popup->hide();
   }
   EXPECT_EQ(f().PopupMenu2->actions(), QList<QAction*>({f().L1}));

@@ -58,6 +58,7 @@ TEST_F(HeaderTest, OnlyWellFormedRecordsGiveLines) {
        "A\r\nC\r\n"},
       {"[{\"Param\":0,\"id\":2,\"Line\":\"B\"}," + record(3, "C") + "]", "C\r\n"},
       {"[" + record(1, "say \\\"hi\\\" \\\\") + "]", "say \\\"hi\\\" \\\\\r\n"},
+      {"\xEF\xBB\xBF[" + record(1, "A") + "]", "A\r\n"},
   };
   for (const Case& c : cases) {
     registers().cancel();

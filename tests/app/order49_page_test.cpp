@@ -66,6 +66,15 @@ TEST(Order49Page, ApplyShowsThePeriodsFiguresByType) {
   EXPECT_EQ(rows(f.DBGrid3), QStringList({"Пиво | алкоголь | 10.00 | 0.500 | 5.000"}));
 }
 
+TEST(Order49Page, TheFiguresTakeTheirWidthsAndTheGridsDefault) {
+  AppFixture app{QString::fromUtf8(kSales)};
+  const dbctl::DBGrid* grid = app.form1().DBGrid3;
+  const int gridDefault = dbctl::DBColumn().width;
+  QList<int> widths;
+  for (int c = 0; c < grid->model()->columnCount(); ++c) widths << grid->columnWidth(c);
+  EXPECT_EQ(widths, QList<int>({300, 220, 100, gridDefault, gridDefault}));
+}
+
 TEST(Order49Page, ARefusedQueryGoesToTheErrorBoxAndLeavesTheGridEmpty) {
   AppFixture app{QString::fromUtf8(kSales)};
   TForm1& f = app.form1();

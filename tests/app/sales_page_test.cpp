@@ -91,6 +91,24 @@ class SalesPageTest : public ::testing::Test {
   AppFixture app;
 };
 
+TEST_F(SalesPageTest, ATypedTaxGroupIsUsedButNeverAddedToTheList) {
+  QComboBox* box = f().cbb1;
+  const QStringList items{"все", "1", "2", "3", "4", "0"};
+  for (const char* typed : {"Все", "7", "2"}) {
+    type(box->lineEdit(), QString::fromUtf8(typed));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  }
+  QStringList listed;
+  for (int i = 0; i < box->count(); ++i) listed << box->itemText(i);
+  EXPECT_EQ(listed, items);
+  type(box->lineEdit(), QString::fromUtf8("Все"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box->currentText(), "Все");
+  f().Button4->click();
+  EXPECT_EQ(shownCodes(), std::vector<int>({8}));
+  EXPECT_EQ(box->count(), 6);
+}
+
 TEST_F(SalesPageTest, ApplyNarrowsByPeriodTaxGroupAndCodeRange) {
   QAbstractItemModelTester tester(f().dbgrd3->model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);

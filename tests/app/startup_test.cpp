@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 
+#include "app/windowplace.h"
 #include "tests/app/app_fixture.h"
 
 namespace tw::test {
@@ -23,7 +26,12 @@ TEST(Startup, LeavesTheFrameAndLogAsStartUpDefines) {
   ASSERT_GE(log.size(), 3);
   EXPECT_EQ(log[0], "");
   EXPECT_EQ(log[1], "запуск программы");
-  EXPECT_EQ(log[2].count("  "), 1) << log[2].toStdString();
+  // The regional short date, two blanks, the long time without a time zone: nothing more.
+  const QString date = QLocale::system().toString(now.date(), QLocale::ShortFormat);
+  EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(date) + "  0?9:04:07( AM)?$")
+                  .match(log[2])
+                  .hasMatch())
+      << log[2].toStdString();
   EXPECT_EQ(f.AppDir, QDir::currentPath());
   EXPECT_EQ(f.StartTime, now);
 
@@ -37,6 +45,26 @@ TEST(Startup, LeavesTheFrameAndLogAsStartUpDefines) {
   EXPECT_EQ(f.LabelStat->text(), "");
   EXPECT_EQ(f.pgc1->currentIndex(), 0);
   EXPECT_FALSE(f.task);
+}
+
+TEST(Startup, TheWindowStandsCentredOnTheDesktop) {
+  struct Case {
+    QRect desktop;
+    QSize frame;
+    QPoint topLeft;
+  } cases[] = {
+      {{0, 0, 1920, 1080}, {1151, 700}, {384, 190}},
+      {{1920, 0, 1280, 1024}, {1151, 700}, {1984, 162}},  // a second screen to the right
+      {{0, 30, 1366, 738}, {1151, 700}, {107, 49}},       // below a panel
+      {{0, 0, 1024, 600}, {1151, 700}, {0, 0}},           // too small: the title bar stays on it
+  };
+  for (const Case& k : cases) EXPECT_EQ(centredOnDesktop(k.desktop, k.frame), k.topLeft);
+
+  AppFixture app;
+  TForm1& f = app.form1();
+  f.move(300, 200);
+  f.show();
+  EXPECT_EQ(f.pos(), centredOnDesktop(f.screen()->availableGeometry(), f.frameGeometry().size()));
 }
 
 TEST(Startup, PagesAndMenusInTheirOrder) {

@@ -27,5 +27,20 @@ TEST(DateTimeText, TheLongTimeFormatCarriesNoTimeZone) {
             "h:mm:ss AP");
 }
 
+TEST(DateTimeText, TheStartUpLineIsTheShortDateTwoBlanksAndTheLongTimeWithoutZone) {
+  const QDateTime start(QDate(2016, 3, 5), QTime(9, 4, 7));
+  struct Case {
+    QLocale locale;
+    const char* line;
+  } cases[] = {
+      {QLocale::c(), "5 Mar 2016  09:04:07"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "3/5/16  9:04:07 AM"},
+      {QLocale(QLocale::Ukrainian, QLocale::Ukraine), "05.03.16  09:04:07"},
+      {QLocale(QLocale::Russian, QLocale::Russia), "05.03.2016  09:04:07"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(formats::regionalDateTimeLine(start, k.locale), k.line) << k.line;
+}
+
 }  // namespace
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/decode.h"
 #include "link/json_value.h"
 #include "tests/journal/journal_support.h"
 
@@ -42,8 +43,9 @@ const char* kLines =
 class JournalDay : public ::testing::Test {
  protected:
   JournalDay() : s(kRegister) { useKyivTime(); }
+  // The answer as the import hands it over: decoded, a byte-order mark as U+FEFF.
   void store(const QByteArray& answer, qint32 lastStored) {
-    link::ParseEjournJson(QString::fromUtf8(answer), lastStored,
+    link::ParseEjournJson(link::DecodeUtf8Text(QString::fromLatin1(answer)), lastStored,
                           {s.form.con_tb, s.form.qry_ch, s.form.qry_pr, "TK1"}, s.host);
   }
   StoreFixture s;
@@ -77,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DayCase{
             "AnEmptyJournalGivesThePlaceholder", 0, day(7, {}), {"0|данных нет||7||||||TK1"}, {}},
+        DayCase{"AfterAByteOrderMark",
+                0,
+                "\xEF\xBB\xBF" + day(3, {entry(11, 1, R"("F":[)" + kBread + "]")}),
+                {"11|Фиск.чек|2017-07-14 05:41:00|3||||||TK1"},
+                {"11|101|101.0|Хліб|1.0|20.5|20.5|1|2017-07-14 05:41:00|TK1"}},
         DayCase{"OnlyDocumentsAboveTheLastStored",
                 10,
                 day(3, {entry(10, 0, R"("F":[)" + kBread + "]"),

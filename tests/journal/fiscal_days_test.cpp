@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/decode.h"
 #include "link/json_value.h"
 #include "tests/journal/journal_support.h"
 
@@ -27,7 +28,9 @@ class StoreDays : public ::testing::TestWithParam<StoreCase> {};
 TEST_P(StoreDays, StoresTheRecordsAboveTheLastStoredDayInAnswerOrder) {
   const StoreCase& c = GetParam();
   StoreFixture s(kRegisters);
-  auto run = [&] { link::ParseComplJson_Z(c.answer, c.nn, s.form.qry_z, "TK1", s.host); };
+  // As the update hands it over: decoded, a byte-order mark as U+FEFF.
+  const QString answer = link::DecodeUtf8Text(QString::fromLatin1(c.answer));
+  auto run = [&] { link::ParseComplJson_Z(answer, c.nn, s.form.qry_z, "TK1", s.host); };
   if (c.fails)
     EXPECT_THROW(run(), link::AnswerError);
   else
@@ -55,6 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{
             "TheSameIdTwice", "[" + dayRecord(7) + "," + dayRecord(7) + "]", 5, {"7", "7"}, false},
         StoreCase{"ASingleObject", dayRecord(3), 0, {"3"}, false},
+        StoreCase{"NoRecordToGive", "{}", 0, {}, false},
+        StoreCase{"AfterAByteOrderMark", "\xEF\xBB\xBF[" + dayRecord(1) + "]", 0, {"1"}, false},
+        StoreCase{
+            "ASingleObjectAfterAByteOrderMark", "\xEF\xBB\xBF" + dayRecord(2), 0, {"2"}, false},
+        // Its closed record comes with a later update.
+        StoreCase{"TheDayStillOpenIsNotStored",
+                  "[" + dayRecord(6) + "," + dayRecord(7, 0) + "]",
+                  5,
+                  {"6"},
+                  false},
         StoreCase{"AnEmptyArray", "[]", 0, {}, false}, StoreCase{"AnEmptyAnswer", "", 0, {}, false},
         // Only the id of a record at or below the last stored day is read.
         StoreCase{"ASkippedRecordIsNotChecked",
@@ -83,7 +96,7 @@ TEST(StoreDays, KeepsTheRegistersNumberTextsAndLocalTimesAndLogs) {
                 R"("STax0":1234.50,"STax1":1.0,"STax2":0,"STax3":0,"STax4":-2,)"
                 R"("SRet0":7.25,"SRet1":0,"SRet2":0,"SRet3":0,"SRet4":1e2,"NChk":12,"NRet":3,)"
                 R"("STax5":9,"SRet5":9,"Pay1":9)");
-  const QByteArray epoch = dayRecord(2, 0, 0);
+  const QByteArray epoch = dayRecord(2, 1, 0);
   link::ParseComplJson_Z("[" + summer + "," + epoch + "]", 0, s.form.qry_z, "TK1", s.host);
 
   EXPECT_EQ(rowsOf(s.db,
@@ -111,7 +124,8 @@ void PrintTo(const ClosedCase& c, std::ostream* os) {
 class LastClosedDay : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(LastClosedDay, IsTheIdOfTheLastValidRecord) {
-  EXPECT_EQ(link::lastClosedDay(QString::fromUtf8(GetParam().answer)), GetParam().last);
+  EXPECT_EQ(link::lastClosedDay(link::DecodeUtf8Text(QString::fromLatin1(GetParam().answer))),
+            GetParam().last);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedCase{"AllValid", "[" + dayRecord(3) + "," + dayRecord(4) + "]", 4},
         ClosedCase{"TheLastNotValid",
                    "[" + dayRecord(3) + "," + dayRecord(4) + "," + dayRecord(5, 0) + "]", 4},
-        ClosedCase{"NoneValid", "[" + dayRecord(3, 0) + "]", 0},
+        // A day can only be open once the one before it is closed.
+        ClosedCase{"OnlyTheDayStillOpen", "[" + dayRecord(3, 0) + "]", 2},
+        ClosedCase{"OnlyTheFirstDayStillOpen", dayRecord(1, 0), 0},
+        ClosedCase{"NoneClosedOrOpen", "[" + dayRecord(3, 2) + "]", 0},
+        ClosedCase{"AfterAByteOrderMark", "\xEF\xBB\xBF[" + dayRecord(3) + "]", 3},
         // A record that is not valid never lends its place to a later one.
         ClosedCase{"NotValidBeforeValid", "[" + dayRecord(3, 0) + "," + dayRecord(8) + "]", 8},
         ClosedCase{"ASingleRecord", dayRecord(12), 12}, ClosedCase{"NoRecord", "{}", 0},

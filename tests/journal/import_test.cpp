@@ -16,13 +16,14 @@ QByteArray closedDays(int from, int to) {
   return "[" + records.join(',') + "]";
 }
 
-// A day whose documents are numbered `first` onwards.
+// A day whose documents are numbered `first` onwards, closed by its Z report.
 QByteArray journalDay(int z, int first, int documents = 1) {
   QByteArrayList entries;
   for (int i = 0; i < documents; ++i)
     entries
         << R"({"DI":)" + QByteArray::number(first + i) +
                R"(,"datetime":1500000000,"F":[{"S":{"code":1,"name":"x","qty":1,"price":2,"sum":2,"tax":1}}]})";
+  entries << R"({"datetime":1500000000,"Z1":{}})";
   return R"({"Z":)" + QByteArray::number(z) + R"(,"ejourn":[)" + entries.join(',') + "]}";
 }
 
@@ -90,7 +91,8 @@ TEST_P(StartDay, ReadsFromTheDayAfterTheStoredOnesOrFromTheBox) {
 
 const char* kStored120 =
     "INSERT INTO tb_z (zn, z) VALUES ('TK1', 119), ('TK1', 120);"
-    "INSERT INTO tb_ch (zn, z, di_chek) VALUES ('TK1', 120, 50);";
+    "INSERT INTO tb_ch (zn, z, di_chek, type_ch) VALUES ('TK1', 120, 50, NULL), "
+    "('TK1', 120, 51, 'Z отчёт');";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartDay,
@@ -102,8 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NoNewDayReadsNothing", kStored120, "1", "120", 120, {}},
         // Documents stored without their days: the register is still bound by its serial.
         StartCase{"StoredDocumentsWithoutDays",
-                  "INSERT INTO tb_ch (zn, z, di_chek) VALUES ('TK1', 120, 50);",
+                  "INSERT INTO tb_ch (zn, z, di_chek, type_ch) VALUES ('TK1', 120, 0, 'данных "
+                  "нет');",
                   "1",
+                  "0",
+                  121,
+                  {"121"}},
+        // A day without its closing row may have been cut short: it is read again, and only what
+        // is missing is added.
+        StartCase{"ADayWithoutItsClosingRowAgain",
+                  "INSERT INTO tb_ch (zn, z, di_chek) VALUES ('TK1', 119, 40), ('TK1', 120, 50);",
+                  "1",
+                  "0",
+                  121,
+                  {"120", "121"}},
+        StartCase{"TheBoxAboveADayWithoutItsClosingRow",
+                  "INSERT INTO tb_ch (zn, z, di_chek) VALUES ('TK1', 120, 50);",
+                  "121",
                   "0",
                   121,
                   {"121"}}),
@@ -141,7 +158,9 @@ TEST_P(StopDuringImport, TheDayBeingStoredIsStoredToItsEnd) {
 
   EXPECT_EQ(journalRequests(s.reg), c.days);
   const qsizetype documents = 2 * c.days.size();
-  EXPECT_EQ(s.app->db.scalar("SELECT count(*) FROM tb_ch WHERE zn = 'TK1'").toInt(), documents);
+  // Two documents and the closing row a day.
+  EXPECT_EQ(s.app->db.scalar("SELECT count(*) FROM tb_ch WHERE zn = 'TK1'").toInt(),
+            documents + c.days.size());
   EXPECT_EQ(s.app->db.scalar("SELECT count(*) FROM tb_pr").toInt(), documents);
   EXPECT_EQ(shown(*s.app), c.finished ? QStringList({"РРО «ТІЛВАЙЗ»: завершено"}) : QStringList());
   EXPECT_EQ(f.Button2->text(), "Обновить");
@@ -198,8 +217,9 @@ TEST_P(FailingDay, EndsTheImportAndTheNextUpdateStartsAgainThere) {
   runUpdate(f);
 
   EXPECT_EQ(journalRequests(s.reg), QStringList({"5", "6", "7"}));
+  // Each day's document and its closing row, numbered after it like the next day's document.
   EXPECT_EQ(rowsOf(s.app->db, "SELECT z, di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
-            QStringList({"5|1", "6|2"}));
+            QStringList({"5|1", "5|2", "6|2", "6|3"}));
   EXPECT_EQ(shown(*s.app), c.shown);
   EXPECT_EQ(f.RichEdit1.entries().contains("Нет связи с РРО"), !c.shown.isEmpty());
   EXPECT_EQ(f.Button2->text(), "чтение Z- 7");
@@ -211,7 +231,7 @@ TEST_P(FailingDay, EndsTheImportAndTheNextUpdateStartsAgainThere) {
 
   EXPECT_EQ(journalRequests(s.reg), QStringList({"7", "8", "9"}));
   EXPECT_EQ(rowsOf(s.app->db, "SELECT z, di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
-            QStringList({"5|1", "6|2", "7|3", "8|4", "9|5"}));
+            QStringList({"5|1", "5|2", "6|2", "6|3", "7|3", "7|4", "8|4", "8|5", "9|5", "9|6"}));
   EXPECT_EQ(s.app->db.scalar("SELECT count(*) FROM tb_pr"), "5");
   EXPECT_EQ(shown(*s.app), QStringList({"РРО «ТІЛВАЙЗ»: завершено"}));
 }
@@ -244,14 +264,14 @@ TEST(Import, AnAnswerItCannotStoreIsNamedAndItsDayIsReadAgainNextTime) {
   EXPECT_TRUE(s.form().RichEdit1.entries().contains(text));
   EXPECT_EQ(journalRequests(s.reg), QStringList({"1", "2"}));
   EXPECT_EQ(rowsOf(s.app->db, "SELECT di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
-            QStringList({"1"}));
+            QStringList({"1", "2"}));
 
   s.reg.setAnswer("/cgi/ejourn?Z=2", FakeAnswer::ok(journalDay(2, 2, 2)));
   s.reg.clearRequests();
   runUpdate(s.form());
   EXPECT_EQ(journalRequests(s.reg), QStringList({"2", "3"}));
   EXPECT_EQ(rowsOf(s.app->db, "SELECT di_chek FROM tb_ch WHERE zn = 'TK1' ORDER BY id_ch"),
-            QStringList({"1", "2", "3", "4"}));
+            QStringList({"1", "2", "2", "3", "4", "4", "5"}));
 }
 
 }  // namespace

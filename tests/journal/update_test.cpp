@@ -129,11 +129,12 @@ TEST_P(EmptyAnswer, NoDayIsStored) {
             QStringList({c.importRuns ? "РРО «ТІЛВАЙЗ»: завершено" : "РРО «ТІЛВАЙЗ»: нет данных"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, EmptyAnswer,
-                         ::testing::Values(EmptyCase{"AnEmptyObject", "{}", false},
-                                           EmptyCase{"AnEmptyArray", "[]", true},
-                                           EmptyCase{"NothingAtAll", "", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EmptyAnswer,
+    ::testing::Values(EmptyCase{"AnEmptyObject", "{}", false},
+                      EmptyCase{"AnEmptyObjectAfterAByteOrderMark", "\xEF\xBB\xBF{}", false},
+                      EmptyCase{"AnEmptyArray", "[]", true}, EmptyCase{"NothingAtAll", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SerialCase {
   const char* name;
@@ -164,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P(Serials, SerialMismatch,
                                            SerialCase{"TrailingBlank", "TK1 ", "TK1"},
                                            SerialCase{"ReportedWithBlank", "TK1", "TK1 "}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An import that ended early (a stop, a failed day, the program ended) left stored fiscal days
+// without their journal: the register has no new day, and the journal is still read on.
+TEST(Update, WithoutANewDayAJournalLeftBehindIsStillRead) {
+  FakeRegister reg;
+  answerCheck(reg, "TK1");
+  reg.setAnswer("/cgi/tbl/FDay?s=3", FakeAnswer::ok("{}"));
+  reg.setAnswer("/cgi/tbl/FDay?s=-1", FakeAnswer::ok("[" + dayRecord(3) + "]"));
+  for (int z = 2; z <= 3; ++z)
+    reg.setAnswer("/cgi/ejourn?Z=" + QByteArray::number(z),
+                  FakeAnswer::ok(R"({"Z":)" + QByteArray::number(z) + R"(,"ejourn":[]})"));
+  AppFixture app(oneRegister(reg) +
+                 "INSERT INTO tb_z (zn, z) VALUES ('TK1', 1), ('TK1', 2), ('TK1', 3);"
+                 "INSERT INTO tb_ch (zn, z, di_chek, type_ch) VALUES ('TK1', 1, 0, 'данных нет');");
+
+  runUpdate(app.form1());
+
+  EXPECT_EQ(targets(reg),
+            QStringList({"/cgi/status", "/cgi/state", "/cgi/tbl/FDay?s=3", "/cgi/tbl/FDay?s=-1",
+                         "/cgi/ejourn?Z=2", "/cgi/ejourn?Z=3"}));
+  EXPECT_EQ(rowsOf(app.db, "SELECT z, type_ch FROM tb_ch ORDER BY id_ch"),
+            QStringList({"1|данных нет", "2|данных нет", "3|данных нет"}));
+  EXPECT_EQ(app.db.scalar("SELECT count(*) FROM tb_z"), "3");
+  EXPECT_EQ(shown(app), QStringList({"РРО «ТІЛВАЙЗ»: завершено"}));
+}
 
 TEST(Update, ARecordItCannotReadStopsTheStoreAndTheImport) {
   FakeRegister reg;

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"EmptyArray", QStringLiteral(" [ ] "), {{true, 1, 0, 0, true}}},
         ShapeCase{"ThreeRecords", array(3), {{true, 1, 3, 3, true}}},
+        ShapeCase{"AfterAByteOrderMark", QChar(0xFEFF) + array(3), {{true, 1, 3, 3, true}}},
         ShapeCase{"BatchesOf500",
                   array(1200),
                   {{true, 1, 500, 499, false},
@@ -105,6 +106,43 @@ TEST(PluParse, OnlyRows1To14999AreFilledButEveryElementIsCounted) {
   EXPECT_EQ(grid.cell(1, 1), QStringLiteral("n1"));
   EXPECT_EQ(grid.cell(8, 1), QString());  // no BarCode in the answer
 }
+
+struct LeftOutCase {
+  const char* name;
+  QString answer;
+  int label;
+  int leftOut;
+  friend void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PluParseLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(PluParseLeftOut, TheLastStepCountsTheRecordsTheGridCannotTake) {
+  QList<PluHandOver> steps;
+  const std::atomic_bool stopped{false};
+  ParsePluJson(
+      GetParam().answer, [&](PluHandOver&& s) { steps.append(std::move(s)); }, stopped);
+  ASSERT_FALSE(steps.isEmpty());
+  EXPECT_EQ(steps.last().label, GetParam().label);
+  EXPECT_EQ(steps.last().leftOut, GetParam().leftOut);
+  for (qsizetype i = 0; i + 1 < steps.size(); ++i) EXPECT_EQ(steps[i].leftOut, 0);
+}
+
+// Elements 0 to 14999 of an array whose element 15000 is not a record.
+QString fullWithABadElement() {
+  QString answer = array(15000);
+  answer.chop(1);
+  return answer + QStringLiteral(",7,") + record(15002) + QLatin1Char(']');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PluParseLeftOut,
+    ::testing::Values(LeftOutCase{"AsManyAsTheRows", array(14999), 14999, 0},
+                      LeftOutCase{"OneMore", array(15000), 15000, 1},
+                      LeftOutCase{"ABadElementEndsTheCount", fullWithABadElement(), 15000, 1},
+                      LeftOutCase{"ABadElementWithinTheRows",
+                                  QStringLiteral("[%1,7]").arg(record(1)), 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PluParse, AStoppedParseHandsOverNothingMore) {
   std::atomic_bool stopped{false};

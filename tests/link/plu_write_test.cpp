@@ -293,14 +293,19 @@ TEST_F(PluWriteTest, ARepeatThatFailsTooEndsTheWriteAfterTheNewCodesWereSent) {
   EXPECT_EQ(session.client(), nullptr);
 }
 
-TEST_F(PluWriteTest, TheSummaryListsTheErrorsOfFirstAnswers) {
-  pluAnswer = FakeAnswer::ok("[{\"Code\":14,\"Name\":\"b\"}]");
+// Answers as the register sends them, with or without a leading byte-order mark.
+class PluWriteAnswerTest : public PluWriteTest, public ::testing::WithParamInterface<QByteArray> {};
+
+TEST_P(PluWriteAnswerTest, TheSummaryListsTheErrorsOfFirstAnswers) {
+  const QByteArray mark = GetParam();
+  pluAnswer = FakeAnswer::ok(mark + "[{\"Code\":14,\"Name\":\"b\"}]");
   setRow(1, {"12", "a", "0", "1", "1", "1", "1", "0"});
   setRow(2, {"14", "b", "0", "1", "1", "1", "1", "0"});
-  postAnswer = [](int number, const ReceivedRequest&) {
-    return number == 1
-               ? FakeAnswer::ok("[{\"Code\":12,\"err\":{\"e\":\"bad\",\"f\":\"Bad price\"}}]")
-               : FakeAnswer::ok("{\"Code\":14,\"err\":{\"x\":\"1\",\"f\":\"No \\\"Dep\\\"\"}}");
+  postAnswer = [mark](int number, const ReceivedRequest&) {
+    return number == 1 ? FakeAnswer::ok(
+                             mark + "[{\"Code\":12,\"err\":{\"e\":\"bad\",\"f\":\"Bad price\"}}]")
+                       : FakeAnswer::ok(
+                             mark + "{\"Code\":14,\"err\":{\"x\":\"1\",\"f\":\"No \\\"Dep\\\"\"}}");
   };
   write();
   ASSERT_EQ(host.messages.size(), 1);
@@ -311,6 +316,12 @@ TEST_F(PluWriteTest, TheSummaryListsTheErrorsOfFirstAnswers) {
       QStringLiteral("    РРО   [{\"Code\":12,\"err\":{\"e\":\"bad\",\"f\":\"Bad price\"}}]"
                      "{\"Code\":14,\"err\":{\"x\":\"1\",\"f\":\"No \\\"Dep\\\"\"}}")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Marks, PluWriteAnswerTest,
+                         ::testing::Values(QByteArray(), QByteArray("\xEF\xBB\xBF")),
+                         [](const auto& info) {
+                           return std::string(info.param.isEmpty() ? "Plain" : "ByteOrderMark");
+                         });
 
 TEST_F(PluWriteTest, AFailedReadEndsTheWriteBeforeAnythingIsSent) {
   struct Case {

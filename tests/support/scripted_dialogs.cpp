@@ -16,7 +16,7 @@ QString ScriptedDialogs::openFile(const FileRequest& request) {
   return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString ScriptedDialogs::saveFile(const FileRequest& request) {
+QString ScriptedDialogs::chooseSaveFile(const FileRequest& request) {
   fileRequests.append(request);
   return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }

@@ -23,7 +23,6 @@ class ScriptedDialogs : public Dialogs {
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
-  QString saveFile(const FileRequest& request) override;
 
   // Answers for the next questions and file dialogs, in order. An unscripted question answers no,
   // an unscripted file dialog is cancelled.
@@ -35,6 +34,9 @@ class ScriptedDialogs : public Dialogs {
   QStringList questions;
 
   QStringList texts() const;
+
+ protected:
+  QString chooseSaveFile(const FileRequest& request) override;
 };
 
 }  // namespace tw::test
