@@ -24,7 +24,7 @@ class CountedDialogs : public tw::Dialogs {
   void message(const QString&, const QString&, Icon) override { ++shown; }
   bool confirm(const QString&, const QString&) override { return false; }
   QString openFile(const FileRequest&) override { return {}; }
-  QString saveFile(const FileRequest&) override { return {}; }
+  QString chooseSaveFile(const FileRequest&) override { return {}; }
   int shown = 0;
 };
 
