@@ -40,6 +40,21 @@ bool QtDialogs::confirm(const QString& text, const QString& title) {
   return box.exec() == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::ask(const QString& text, const QString& title) {
+  QMessageBox box(QMessageBox::Question, title, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 QString QtDialogs::openFile(const FileRequest& r) {
   QString start = r.folder;
   if (!r.fileName.isEmpty() && !r.fileName.contains(QLatin1Char('*')))

@@ -9,6 +9,7 @@ class QtDialogs : public Dialogs {
  public:
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
+  Answer ask(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
 
  protected:

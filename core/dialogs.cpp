@@ -30,7 +30,9 @@ void Dialogs::install(Dialogs* dialogs) {
 
 QString Dialogs::saveFile(const FileRequest& request) {
   for (;;) {
-    const QString path = chooseSaveFile(request);
+    QString path = chooseSaveFile(request);
+    if (!path.isEmpty() && !request.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+      path += QLatin1Char('.') + request.defaultSuffix;
     // Replacing a workbook or a report without a word would lose whatever it held.
     if (path.isEmpty() || !QFileInfo::exists(path)) return path;
     if (confirm(QStringLiteral("Файл %1 уже существует.\nЗаменить его?")

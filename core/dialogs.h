@@ -10,12 +10,14 @@ namespace tw {
 class Dialogs {
  public:
   enum class Icon { None, Information, Warning, Error };
+  enum class Answer { Yes, No, Cancel };
 
   struct FileRequest {
     QString folder;    // initial folder
     QString filter;    // e.g. "*.zip"
     QString fileName;  // proposed name
     QString title;
+    QString defaultSuffix;  // for a save: added to a name given without one, e.g. "fr3"
   };
 
   virtual ~Dialogs() = default;
@@ -23,6 +25,10 @@ class Dialogs {
   virtual void message(const QString& text, const QString& title, Icon icon) = 0;
   // A modal yes/no question; true for yes.
   virtual bool confirm(const QString& text, const QString& title) = 0;
+  // A modal yes/no/cancel question. Dialogs without a cancel button answer through confirm().
+  virtual Answer ask(const QString& text, const QString& title) {
+    return confirm(text, title) ? Answer::Yes : Answer::No;
+  }
   // The chosen path, or an empty text when the user cancelled.
   virtual QString openFile(const FileRequest& request) = 0;
   // The same for a file to write. A file that is already there is replaced only when the user

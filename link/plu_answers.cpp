@@ -44,7 +44,7 @@ QString errorLineOf(const JsonValue& element) {
     break;
   }
   const JsonValue* f = err->isObject() ? err->member(u"f") : nullptr;
-  return errorLine(code, f ? textBetweenQuotes(*f) : err->jsonText());
+  return errorLine(code, textBetweenQuotes(f ? *f : *err));
 }
 
 }  // namespace

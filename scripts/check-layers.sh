@@ -14,7 +14,7 @@ declare -A allowed=(
   [link]="core store codetable link"
   [reports]="core store reports"
 )
-project_dirs=" core store codetable link reports app tests bench "
+project_dirs=" core store codetable link reports app tests bench fuzzing "
 
 declare -A widget_header=()
 for f in "$widgets_dir"/*; do widget_header[${f##*/}]=1; done

@@ -9,7 +9,8 @@ packages=(
   libzip-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev lighttpd 7zip
-  fonts-dejavu-core
+  clang libclang-rt-14-dev
+  fonts-dejavu-core fonts-liberation poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,11 @@ bool ScriptedDialogs::confirm(const QString& text, const QString&) {
   return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
+Dialogs::Answer ScriptedDialogs::ask(const QString& text, const QString&) {
+  questions.append(text);
+  return askAnswers.isEmpty() ? Answer::Cancel : askAnswers.dequeue();
+}
+
 QString ScriptedDialogs::openFile(const FileRequest& request) {
   fileRequests.append(request);
   return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();

@@ -22,11 +22,13 @@ class ScriptedDialogs : public Dialogs {
 
   void message(const QString& text, const QString& title, Icon icon) override;
   bool confirm(const QString& text, const QString& title) override;
+  Answer ask(const QString& text, const QString& title) override;
   QString openFile(const FileRequest& request) override;
 
   // Answers for the next questions and file dialogs, in order. An unscripted question answers no,
-  // an unscripted file dialog is cancelled.
+  // an unscripted yes/no/cancel question cancels, an unscripted file dialog is cancelled.
   QQueue<bool> confirmAnswers;
+  QQueue<Answer> askAnswers;
   QQueue<QString> fileAnswers;
 
   QList<Shown> messages;
