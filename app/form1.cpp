@@ -40,10 +40,12 @@ Environment Environment::standard(const Settings& settings) {
   env.quit = [] { QCoreApplication::exit(0); };
   env.pause = [](int ms) { QThread::msleep(ms); };
   env.executableFolder = QCoreApplication::applicationDirPath();
+  env.backupInBackground = true;
   return env;
 }
 
 TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
+  repaintPace_ = new RepaintPace(this);
   buildFrame();
   connectHandlers();
   connectCodeGrid();
@@ -58,7 +60,9 @@ TForm1::TForm1(Environment env, QWidget* parent) : QMainWindow(parent), env_(std
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  waitForBackup();
+}
 
 void TForm1::guarded(const std::function<void()>& handler) {
   runHandler(handler);
@@ -114,8 +118,32 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::BackupAtStart() {
-  store::backupDatabase(AppDir, store::databasePath(AppDir), StartTime,
-                        env_.settings.backupPassword);
+  const QString appDir = AppDir;
+  const QString database = store::databasePath(AppDir);
+  const QDateTime start = StartTime;
+  const QString password = env_.settings.backupPassword;
+  if (!env_.backupInBackground) {
+    store::backupDatabase(appDir, database, start, password);
+    return;
+  }
+  // Packing years of data takes seconds: the window does not wait for it. The archive appears
+  // only when complete; its failure is shown once the window runs.
+  backup_ = Task::start([this, appDir, database, start, password](const std::atomic_bool&) {
+    try {
+      store::backupDatabase(appDir, database, start, password);
+    } catch (const Error& e) {
+      QMetaObject::invokeMethod(
+          this, [text = e.text()] { showDefaultError(text); }, Qt::QueuedConnection);
+    } catch (const std::exception& e) {
+      QMetaObject::invokeMethod(
+          this, [text = QString::fromUtf8(e.what())] { showDefaultError(text); },
+          Qt::QueuedConnection);
+    }
+  });
+}
+
+void TForm1::waitForBackup() {
+  if (backup_) backup_->wait();
 }
 
 QPoint TForm1::gridPopupPoint(const QWidget* grid, const QWidget* panel, const QPoint& pos,
@@ -147,6 +175,7 @@ void TForm1::postPendingEdits() {
 }
 
 void TForm1::FormClose() {
+  waitForBackup();
   postPendingEdits();
   if (task && task->state() == Task::State::Running) task->cancel();
   pluParseStop_.stop();
@@ -159,6 +188,7 @@ void TForm1::N6Click() {
 void TForm1::N28Click() {
   if (!QDir::setCurrent(AppDir))
     throw Error(QStringLiteral("Cannot change to the folder %1").arg(AppDir));
+  waitForBackup();
   postPendingEdits();
   env_.startDetached(QCoreApplication::applicationFilePath(), AppDir);
   env_.quit();
@@ -170,6 +200,7 @@ void TForm1::N29Click() {
   dlgOpen1.fileName = QStringLiteral("*.*");
   const QString archive = Dialogs::current().openFile(dlgOpen1);
   if (archive.isEmpty()) return;
+  waitForBackup();
   store::DatabaseRestore restore(AppDir, archive, env_.settings.backupPassword);
   try {
     // Checked while the database is still open: a bad archive changes nothing.

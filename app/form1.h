@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/repaint_pace.h"
 #include "app/report_runner.h"
 #include "app/update_runner.h"
 #include "core/dialogs.h"
@@ -61,6 +62,9 @@ struct Environment {
   std::function<void()> quit;
   // A blocking wait on the calling thread (the register link's pauses).
   std::function<void(int milliseconds)> pause;
+  // The start's backup archive is packed on the pool while the window shows (the program), not
+  // before the window is built. A restore, a restart and closing wait for it.
+  bool backupInBackground = false;
 
   static Environment standard(const Settings& settings);
 };
@@ -79,6 +83,8 @@ class TForm1 : public QMainWindow,
   QString AppDir;
   QDateTime StartTime;
   TaskSlot task;
+  // Returns once the start's backup archive is written or has failed.
+  void waitForBackup();
   OperationLog RichEdit1;
   const Environment& environment() const { return env_; }
 
@@ -341,6 +347,8 @@ class TForm1 : public QMainWindow,
 
  private:
   struct JournalUpdateState;
+  TaskSlot backup_;  // the start's backup on the pool
+  RepaintPace* repaintPace_ = nullptr;
 
   void buildFrame();
   void buildTopPanel();

@@ -62,6 +62,8 @@ void TForm1::Button1Click() {
   reopenDayReceipts(m);
   const qint64 startDay = link::firstDayToRead(stored, boxNumber(Edit1->text()));
   const link::JournalTarget target{m.con_tb, m.qry_ch, m.qry_pr, zn};
+  // Events are handled after every document; the window repaints a few times a second.
+  const RepaintPace::Hold paced(*repaintPace_);
 
   for (qint64 day = startDay; day <= lastClosed; ++day) {
     if (JournalStopFlag == QLatin1String("F")) return;

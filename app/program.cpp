@@ -8,6 +8,7 @@
 #include "app/reports/form3.h"
 #include "core/dialogs.h"
 #include "core/error.h"
+#include "core/localzone.h"
 
 // The skin lives in the app library's resources, which a static library must register by hand.
 static void initResources() {
@@ -66,6 +67,7 @@ Settings loadSettingsAtStart(const QString& path) {
 }
 
 int ProgramMain(int argc, char** argv) {
+  pinLocalTimeZone();
   QApplication app(argc, argv);
   QApplication::setApplicationName(applicationTitle());
   installQtDialogs();

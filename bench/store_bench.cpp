@@ -1,6 +1,8 @@
 // Storing a day of the journal: 2,000 documents with 5 lines each, one transaction per document:
 // through the journal import's ParseEjournJson from the register's answer, through the dataset
-// layer alone, and as a plain loop of prepared inserts.
+// layer alone, and as a plain loop of prepared inserts. Each into a database with nothing stored
+// yet and into years of sales (10,000, 100,000 and 1,000,000 lines, bench/salesdb.h): the cost of
+// a day must not grow with what is stored.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/nohost.h"
+#include "bench/salesdb.h"
 #include "link/ejourn.h"
 #include "link/host.h"
 #include "store/database.h"
@@ -52,30 +56,30 @@ const std::vector<Document>& day() {
 }
 
 // A fresh program folder holding bazes/bazess.db made from the schema, with one register.
+// A fresh program folder holding bazes/bazess.db made from the schema, or a copy of the database
+// of `lines` sales lines, with one more register for the day.
 struct Folder {
   QTemporaryDir dir;
   QString path;
-  Folder() {
+  explicit Folder(int lines) {
     QDir(dir.path()).mkpath(QStringLiteral("bazes"));
     path = dir.filePath(QStringLiteral("bazes/bazess.db"));
-    QFile schema(QStringLiteral(TW_SCHEMA_PATH));
-    schema.open(QIODevice::ReadOnly);
-    const QByteArray sql = schema.readAll() +
-                           "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');"
-                           "INSERT INTO tb_z (zn, z) VALUES ('AA1', 1);";
+    QByteArray sql;
+    if (lines > 0) {
+      QFile::copy(tw::bench::salesFolder(lines) + QStringLiteral("/bazes/bazess.db"), path);
+    } else {
+      QFile schema(QStringLiteral(TW_SCHEMA_PATH));
+      schema.open(QIODevice::ReadOnly);
+      sql = schema.readAll();
+    }
+    sql +=
+        "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');"
+        "INSERT INTO tb_z (zn, z) VALUES ('AA1', 1);";
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
-};
-
-class NoHost : public tw::store::Form2Host {
- public:
-  void setPickerKey(const QString&) override {}
-  void addTypePick(const QString&) override {}
-  void addCoefficientPick(const QString&) override {}
-  void showDatabaseError(const QString&, const QString&) override { std::abort(); }
 };
 
 // The register's answer for the day: every document a receipt paid in form 1.
@@ -111,13 +115,14 @@ class QuietHost : public tw::link::LinkHost {
 // The database module on a fresh database, its line query as the fiscal-day update leaves it for
 // the import: every line, picked in memory by the current document.
 struct OpenModule {
-  OpenModule() {
+  explicit OpenModule(int lines) : folder(lines) {
     form.FormCreate(folder.dir.path(), host);
+    form.qry_zn.locate(QStringLiteral("zn"), QStringLiteral("AA1"));
     form.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
     form.qry_pr.open();
   }
   Folder folder;
-  NoHost host;
+  tw::bench::NoHost host;
   tw::store::TForm2 form{QByteArray(32, 'k')};
 };
 
@@ -126,7 +131,7 @@ void BM_ParseEjournJson(benchmark::State& state) {
   QuietHost quiet;
   for (auto _ : state) {
     state.PauseTiming();
-    OpenModule module;
+    OpenModule module(int(state.range(0)));
     tw::store::TForm2& form = module.form;
     const tw::link::JournalTarget target{form.con_tb, form.qry_ch, form.qry_pr,
                                          QStringLiteral("AA1")};
@@ -146,7 +151,7 @@ void BM_DatasetLayer(benchmark::State& state) {
   const auto& documents = day();
   for (auto _ : state) {
     state.PauseTiming();
-    OpenModule module;
+    OpenModule module(int(state.range(0)));
     tw::store::TForm2& form = module.form;
     auto& ch = form.qry_ch;
     auto& pr = form.qry_pr;
@@ -196,7 +201,7 @@ void BM_PlainInserts(benchmark::State& state) {
   const auto& documents = day();
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder;
+    Folder folder(int(state.range(0)));
     sqlite3* db = nullptr;
     sqlite3_open(folder.path.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -251,9 +256,13 @@ void BM_PlainInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDocuments * (kLines + 1));
 }
 
-BENCHMARK(BM_ParseEjournJson)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DatasetLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int lines : {0, 10'000, 100'000, 1'000'000}) b->Arg(lines);
+}
+
+BENCHMARK(BM_ParseEjournJson)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatasetLayer)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainInserts)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

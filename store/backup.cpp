@@ -17,11 +17,15 @@ namespace tw::store {
 namespace {
 
 constexpr int kCompressionLevel = 5;
+constexpr int kBusyTimeoutMs = 5000;
 
 // Copies through SQLite rather than the file system: in WAL mode committed rows may still sit in
 // the -wal file beside the database, and a plain file copy would miss them.
 void copyDatabase(const QString& from, const QString& to) {
   SqliteFile source(from, SQLITE_OPEN_READWRITE);
+  // The copy runs beside the program's own connection, which may hold the file a moment (opening
+  // it after a crash, committing a document): wait for it as that connection waits.
+  sqlite3_busy_timeout(source.handle(), kBusyTimeoutMs);
   SqliteFile target(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
   if (!backup) target.fail();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/compactcolumn.h"
 #include "store/field.h"
 #include "store/rowfilter.h"
 
@@ -18,6 +19,7 @@ namespace tw::store {
 
 class Database;
 class DataSource;
+class Statement;
 
 // A named parameter of a query's text (":zn").
 class Param {
@@ -44,6 +46,10 @@ class Param {
 // client cursor: browse with a current row, sort and filter in memory, edit and append rows that
 // are written through to their table by its integer key. A query may follow a master's current
 // row (see setMasterSource).
+//
+// The snapshot is held column by column in compact form (see CompactColumn), a few dozen bytes a
+// row, so years of sales lines stay in memory; sorting, filtering and picking work on it without
+// asking the database, and reading rows from first() through next() to eof() reads memory only.
 class Query : public QObject {
   Q_OBJECT
 
@@ -81,10 +87,10 @@ class Query : public QObject {
 
   // --- Master link
   // Follow the master's current row. Whenever it changes, parameters named like master fields take
-  // its values and the query runs again. A text without parameters keeps every row and shows those
-  // whose linking columns equal the master's values, picked in memory without a database query.
-  // The linking columns are the parameters of the present text that are fields of the master;
-  // they stay fixed. A new row starts with the master's values in them.
+  // its values and the query runs again, keeping its sort. A text without parameters keeps every
+  // row and shows those whose linking columns equal the master's values, picked in memory without
+  // a database query. The linking columns are the parameters of the present text that are fields
+  // of the master; they stay fixed. A new row starts with the master's values in them.
   void setMasterSource(DataSource* master);
   DataSource* masterSource() const;
   QStringList linkingColumns() const;
@@ -118,7 +124,7 @@ class Query : public QObject {
 
   // --- Client-side order and filter
   // "field ASC" or "field DESC"; an empty text restores the fetched order. The query goes to its
-  // first row. Reopening drops the order.
+  // first row. Reopening drops the order; a re-run by the master keeps it.
   void setSort(const QString& order);
   const QString& sort() const { return sortText_; }
   // The filter expression (see RowFilter); it holds while filtered() is on, also after reopening.
@@ -141,7 +147,7 @@ class Query : public QObject {
   bool isModified() const { return modified_; }
 
   // --- Rows of the view, for grids and reports
-  const QVariant& valueAt(int row, int fieldIndex) const;
+  QVariant valueAt(int row, int fieldIndex) const;
   QVariant currentValue(int fieldIndex) const;
 
  signals:
@@ -161,8 +167,8 @@ class Query : public QObject {
 
  private:
   friend class Field;
-  struct Record;
-  using RecordPtr = std::shared_ptr<Record>;
+  using RowId = quint32;
+  using Values = QVector<QVariant>;
 
   void setCurrentValue(int fieldIndex, const QVariant& value);
   void checkActive() const;
@@ -170,39 +176,50 @@ class Query : public QObject {
   void setState(State state);
   void resetFields();
   void describeColumns(sqlite3_stmt* st);
-  QVariant readColumn(sqlite3_stmt* st, int column, const Field& field) const;
+  QVariant readColumn(const StoredValue& stored, const Field& field) const;
+  void readRows(Statement& st);
   void discardRows();
+  void openRows(const QString& keepSort);
+  // Rows
+  RowId newRow();
+  // A value as browsing sees it: the pending edit of the row being edited.
+  QVariant cell(RowId id, int fieldIndex) const;
+  // The row's values as the snapshot holds them, without a pending edit.
+  Values rowValues(RowId id) const;
+  void storeRow(RowId id, const Values& values);
   // Master link
   QStringList linkParams() const;
   bool pickMode() const;
   QVariant masterValue(const QString& name) const;
-  std::optional<QString> linkKey(const QVector<QVariant>& values) const;
-  std::optional<QString> masterKey() const;
-  void indexRecord(Record* record);
-  void unindexRecord(Record* record, const QVector<QVariant>& values);
   void applyMasterParams();
   void masterChanged();
   void notifyDetails();
+  std::vector<RowId> pickedRows();
+  void buildPickIndex();
+  int compareLink(RowId a, const std::vector<qint64>& probe) const;
+  void linkValuesChanged(RowId id, const std::vector<qint64>& before);
+  std::vector<qint64> linkKeys(RowId id) const;
   // After the view row `row` went: the current row stays at that place, and views and details
   // hear of it.
   void settleAfterRemoval(int row);
   // View
   void rebuildView(bool keepCurrent);
+  void sortRows(std::vector<RowId>& rows);
   void applyView();
   void setCurrent(int row);
   // Changes
   void startInsert(int row);
-  RecordPtr takeRecord(Record* record);
+  void removeRow(RowId id);
   quint64 columnMask(const std::vector<int>& fields);
-  void writeInsert(Record& record);
-  void writeUpdate(Record& record);
-  void writeDelete(const Record& record);
+  void writeInsert(Values& values);
+  void writeUpdate(const Values& values, const Values& original);
+  void writeDelete(const Values& values);
   QVariant storedForm(int fieldIndex, const QVariant& value) const;
-  void undoInsert(Record* record);
-  void undoUpdate(Record* record, const QVector<QVariant>& old);
-  void undoDelete(const RecordPtr& record);
-  void afterUndo(Record* keep);
-  Record* currentRecord() const;
+  void undoInsert(RowId id);
+  void undoUpdate(RowId id, const Values& old);
+  void undoDelete(RowId id);
+  void afterUndo(std::optional<RowId> keep);
+  std::optional<RowId> currentRow() const;
 
   QString name_;
   Database* db_;
@@ -214,13 +231,19 @@ class Query : public QObject {
   std::vector<int> untyped_;        // fields whose type the first row decides
 
   State state_ = State::Inactive;
-  std::vector<RecordPtr> all_;  // fetched and posted rows, in fetched order
-  std::vector<Record*> view_;   // what browsing sees: picked, filtered, sorted
+  // Rows are numbered as they came; a number stays with its row while the query is open.
+  std::vector<CompactColumn> columns_;  // per field
+  RowId rows_ = 0;
+  std::vector<RowId> all_;   // fetched and posted rows, in fetched order
+  std::vector<bool> alive_;  // per row: in all_
+  bool allInOrder_ = true;   // all_ ascends by number
+  std::vector<RowId> view_;  // what browsing sees: picked, filtered, sorted
   int current_ = -1;
   bool bof_ = true;
   bool eof_ = true;
-  RecordPtr pending_;           // the row being inserted
-  QVector<QVariant> original_;  // the current row's values before edit
+  // The row being edited or inserted holds its values here until it is posted.
+  std::optional<RowId> editing_;
+  Values edited_;
   bool modified_ = false;
   quint64 generation_ = 0;  // changes with every open and close
 
@@ -239,8 +262,10 @@ class Query : public QObject {
   QString linkText_;
   mutable QStringList linkColumns_;
   std::vector<int> linkIndexes_;  // fields of the linking columns while picking in memory
-  QHash<QString, std::vector<Record*>> index_;
-  std::optional<QString> pickedKey_;
+  std::vector<RowId> pickIndex_;  // rows by their linking values
+  std::vector<RowId> pickLater_;  // rows added since the index was made
+  RowId pickIndexed_ = 0;         // rows below this number were there when it was made
+  bool pickStale_ = true;
   std::vector<QPointer<Query>> details_;
   bool opening_ = false;
 };

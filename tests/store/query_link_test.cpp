@@ -54,6 +54,28 @@ TEST_F(ChainTest, EveryLevelFollowsItsMasterAndComparesTheRegister) {
   EXPECT_EQ(columnOf(pr, QStringLiteral("name_pr")), QStringList({"Сыр"}));
 }
 
+// Documents stored out of order show in order on every day the user moves to; only a new text
+// (or a reopen) drops the order.
+TEST_F(ChainTest, AMasterMoveKeepsTheDetailsSortANewTextDropsIt) {
+  db.exec(QStringLiteral("INSERT INTO tb_ch (di_chek, z, zn) VALUES (5, 2, 'AA1'), (4, 2, 'AA1')"));
+  ch.setSort(QStringLiteral("di_chek ASC"));
+  EXPECT_EQ(columnOf(ch, QStringLiteral("di_chek")), QStringList({"1", "2"}));
+  z.next();
+  EXPECT_EQ(ch.sort(), "di_chek ASC");
+  EXPECT_EQ(columnOf(ch, QStringLiteral("di_chek")), QStringList({"3", "4", "5"}));
+  zn.next();  // the register's move re-runs the day query, which moves the documents again
+  EXPECT_EQ(columnOf(ch, QStringLiteral("di_chek")), QStringList({"1", "2"}));
+  EXPECT_EQ(columnOf(pr, QStringLiteral("name_pr")), QStringList({"Кофе"}))
+      << "the details follow the sorted first row";
+
+  ch.setSQL(QStringLiteral("select * from tb_ch WHERE z=:z and zn=:zn"));
+  ch.open();
+  EXPECT_EQ(ch.sort(), "");
+  zn.first();
+  z.last();
+  EXPECT_EQ(columnOf(ch, QStringLiteral("di_chek")), QStringList({"3", "5", "4"}));
+}
+
 TEST_F(ChainTest, AnEmptyMasterLeavesItsDetailsEmpty) {
   db.exec(QStringLiteral("DELETE FROM tb_zn"));
   zn.close();

@@ -1,0 +1,402 @@
+#include "store/compactcolumn.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+#include "store/rowfilter.h"
+
+namespace tw::store {
+
+namespace {
+
+constexpr qint64 kDayMs = 86400000;
+constexpr quint32 kNarrowCodes = 65535;
+
+quint64 mix(quint64 x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+size_t hashText(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+bool digits(std::string_view text, size_t from, size_t length, int* out) {
+  int value = 0;
+  for (size_t i = from; i < from + length; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *out = value;
+  return true;
+}
+
+// The milliseconds of a stored local date-time text, read as parseStoredDateTime reads it.
+bool storedMs(std::string_view text, qint64* ms) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !digits(text, 0, 4, &y) ||
+      !digits(text, 5, 2, &mo) || !digits(text, 8, 2, &d))
+    return false;
+  const QDate date(y, mo, d);
+  if (text.size() == 10) {
+    if (!date.isValid()) return false;
+    *ms = date.toJulianDay() * kDayMs;
+    return true;
+  }
+  if (text.size() != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' ||
+      !digits(text, 11, 2, &h) || !digits(text, 14, 2, &mi) || !digits(text, 17, 2, &s))
+    return false;
+  if (!date.isValid() || !QTime::isValid(h, mi, s)) return false;
+  *ms = date.toJulianDay() * kDayMs + (h * 3600 + mi * 60 + s) * 1000;
+  return true;
+}
+
+}  // namespace
+
+int StoredValue::storage() const {
+  return sqlite3_column_type(statement, column);
+}
+
+qint64 StoredValue::integer() const {
+  return sqlite3_column_int64(statement, column);
+}
+
+double StoredValue::real() const {
+  return sqlite3_column_double(statement, column);
+}
+
+std::string_view StoredValue::text() const {
+  // The text first, then its length: asking for the text may convert the value.
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return std::string_view(t ? t : "", size_t(sqlite3_column_bytes(statement, column)));
+}
+
+CompactColumn::CompactColumn(FieldType type) : type_(type) {}
+
+// ---------------------------------------------------------------- rows
+
+quint32 CompactColumn::code(quint32 row) const {
+  if (row >= rows_) return 0;
+  return mode_ == Mode::Narrow ? narrow_[row] : wide_[row];
+}
+
+void CompactColumn::putCode(quint32 row, quint32 code) {
+  if (row >= rows_) rows_ = size_t(row) + 1;
+  if (mode_ == Mode::Narrow && code > kNarrowCodes) {
+    wide_.assign(narrow_.begin(), narrow_.end());
+    narrow_ = {};
+    mode_ = Mode::Wide;
+  }
+  if (mode_ == Mode::Narrow) {
+    if (row >= narrow_.size()) narrow_.resize(rows_, 0);
+    narrow_[row] = quint16(code);
+  } else {
+    if (row >= wide_.size()) wide_.resize(rows_, 0);
+    wide_[row] = code;
+  }
+}
+
+void CompactColumn::putPlain(quint32 row, bool null, qint64 raw) {
+  if (row >= rows_) rows_ = size_t(row) + 1;
+  if (row >= plain_.size()) {
+    plain_.resize(rows_, 0);
+    plainNull_.resize(rows_, true);
+  }
+  plain_[row] = raw;
+  plainNull_[row] = null;
+}
+
+bool CompactColumn::isNull(quint32 row) const {
+  if (mode_ == Mode::Plain) return row >= rows_ || plainNull_[row];
+  return code(row) == 0;
+}
+
+qint64 CompactColumn::rawOf(quint32 row) const {
+  return mode_ == Mode::Plain ? plain_[row] : numbers_[code(row) - 1];
+}
+
+qint64 CompactColumn::key(quint32 row) const {
+  return mode_ == Mode::Plain ? plain_[row] : qint64(code(row));
+}
+
+// ---------------------------------------------------------------- distinct values
+
+void CompactColumn::settle() {
+  settled_ = true;
+  slots_ = {};
+  narrow_.shrink_to_fit();
+  wide_.shrink_to_fit();
+  plain_.shrink_to_fit();
+  plainNull_.shrink_to_fit();
+  numbers_.shrink_to_fit();
+}
+
+void CompactColumn::place(quint64 tag, quint32 code) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = mix(tag) & mask;
+  while (slots_[i].code) i = (i + 1) & mask;
+  slots_[i] = {tag, code};
+}
+
+void CompactColumn::grow(size_t entries) const {
+  size_t size = 16;
+  while (size < entries * 2) size *= 2;
+  if (slots_.size() >= size) return;
+  slots_.assign(size, Slot{0, 0});
+  const size_t count = isText() ? utf8_.size() : numbers_.size();
+  for (quint32 c = 1; c < count + 1; ++c)
+    place(isText() ? hashText(utf8_[c - 1]) : quint64(numbers_[c - 1]), c);
+}
+
+bool CompactColumn::findNumber(qint64 raw, quint32* code) const {
+  grow(numbers_.size());
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = mix(quint64(raw)) & mask; slots_[i].code; i = (i + 1) & mask) {
+    if (slots_[i].tag == quint64(raw)) {
+      *code = slots_[i].code;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CompactColumn::findText(std::string_view utf8, quint64 hash, quint32* code) const {
+  grow(utf8_.size());
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = mix(hash) & mask; slots_[i].code; i = (i + 1) & mask) {
+    if (slots_[i].tag == hash && utf8_[slots_[i].code - 1] == utf8) {
+      *code = slots_[i].code;
+      return true;
+    }
+  }
+  return false;
+}
+
+quint32 CompactColumn::numberCode(qint64 raw) {
+  if (lastCode_ && lastRaw_ == raw) return lastCode_;
+  quint32 c = 0;
+  if (!findNumber(raw, &c)) {
+    numbers_.push_back(raw);
+    c = quint32(numbers_.size());
+    const size_t before = slots_.size();
+    grow(numbers_.size());
+    if (slots_.size() == before) place(quint64(raw), c);
+  }
+  lastRaw_ = raw;
+  lastCode_ = c;
+  return c;
+}
+
+quint32 CompactColumn::textCode(std::string_view utf8) {
+  if (lastCode_ && utf8_[lastCode_ - 1] == utf8) return lastCode_;
+  const quint64 hash = hashText(utf8);
+  quint32 c = 0;
+  if (!findText(utf8, hash, &c)) {
+    utf8_.emplace_back(utf8);
+    texts_.push_back(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    rank_.clear();
+    c = quint32(utf8_.size());
+    const size_t before = slots_.size();
+    grow(utf8_.size());
+    if (slots_.size() == before) place(hash, c);
+  }
+  lastCode_ = c;
+  return c;
+}
+
+// Numbers that hardly repeat (keys, amounts of every kind) take less room as they are.
+void CompactColumn::becomePlain() {
+  plain_.assign(rows_, 0);
+  plainNull_.assign(rows_, true);
+  for (quint32 row = 0; row < rows_; ++row) {
+    const quint32 c = code(row);
+    if (c) {
+      plain_[row] = numbers_[c - 1];
+      plainNull_[row] = false;
+    }
+  }
+  narrow_ = {};
+  wide_ = {};
+  numbers_ = {};
+  slots_ = {};
+  dateTimes_ = {};
+  lastCode_ = 0;
+  mode_ = Mode::Plain;
+}
+
+// ---------------------------------------------------------------- setting values
+
+bool CompactColumn::numberOf(const QVariant& value, qint64* raw) const {
+  switch (type_) {
+    case FieldType::Float:
+      *raw = std::bit_cast<qint64>(value.toDouble());
+      return true;
+    case FieldType::DateTime: {
+      const QDateTime local = value.toDateTime().toLocalTime();
+      if (!local.isValid()) return false;
+      *raw = local.date().toJulianDay() * kDayMs + local.time().msecsSinceStartOfDay();
+      return true;
+    }
+    default:
+      *raw = value.toLongLong();
+      return true;
+  }
+}
+
+void CompactColumn::putNumber(quint32 row, qint64 raw) {
+  if (mode_ == Mode::Plain) {
+    putPlain(row, false, raw);
+    return;
+  }
+  const quint32 c = numberCode(raw);
+  if (!settled_ && numbers_.size() > kNarrowCodes && numbers_.size() * 2 > rows_) {
+    becomePlain();
+    putPlain(row, false, raw);
+    return;
+  }
+  putCode(row, c);
+}
+
+void CompactColumn::setNull(quint32 row) {
+  if (mode_ == Mode::Plain)
+    putPlain(row, true, 0);
+  else
+    putCode(row, 0);
+}
+
+void CompactColumn::set(quint32 row, const QVariant& value) {
+  if (value.isNull()) {
+    setNull(row);
+    return;
+  }
+  if (isText()) {
+    const QByteArray utf8 = value.toString().toUtf8();
+    putCode(row, textCode(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    return;
+  }
+  qint64 raw = 0;
+  if (numberOf(value, &raw))
+    putNumber(row, raw);
+  else
+    setNull(row);
+}
+
+void CompactColumn::setStored(quint32 row, const StoredValue& value) {
+  const int storage = value.storage();
+  if (storage == SQLITE_NULL) {
+    setNull(row);
+    return;
+  }
+  qint64 raw = 0;
+  switch (type_) {
+    case FieldType::Text:
+      putCode(row, textCode(value.text()));
+      return;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      raw = value.integer();
+      break;
+    case FieldType::Float:
+      raw = std::bit_cast<qint64>(value.real());
+      break;
+    case FieldType::DateTime:
+      if (storage != SQLITE_TEXT || !storedMs(value.text(), &raw)) {
+        setNull(row);
+        return;
+      }
+      break;
+  }
+  putNumber(row, raw);
+}
+
+// ---------------------------------------------------------------- reading values
+
+QVariant CompactColumn::value(quint32 row) const {
+  if (isNull(row)) return {};
+  if (isText()) return texts_[code(row) - 1];
+  const qint64 raw = rawOf(row);
+  switch (type_) {
+    case FieldType::Float:
+      return std::bit_cast<double>(raw);
+    case FieldType::DateTime: {
+      auto make = [raw] {
+        const qint64 day = raw >= 0 ? raw / kDayMs : (raw - kDayMs + 1) / kDayMs;
+        return QDateTime(QDate::fromJulianDay(day),
+                         QTime::fromMSecsSinceStartOfDay(int(raw - day * kDayMs)));
+      };
+      if (mode_ == Mode::Plain) return make();
+      const quint32 c = code(row);
+      if (dateTimes_.size() < numbers_.size()) dateTimes_.resize(numbers_.size());
+      QDateTime& made = dateTimes_[c - 1];
+      if (!made.isValid()) made = make();
+      return made;
+    }
+    default:
+      return raw;
+  }
+}
+
+bool CompactColumn::keyOf(const QVariant& value, qint64* key) const {
+  if (value.isNull()) return false;
+  if (isText()) {
+    const QByteArray utf8 = value.toString().toUtf8();
+    const std::string_view text(utf8.constData(), size_t(utf8.size()));
+    quint32 c = 0;
+    if (!findText(text, hashText(text), &c)) return false;
+    *key = c;
+    return true;
+  }
+  qint64 raw = 0;
+  if (!numberOf(value, &raw)) return false;
+  if (mode_ == Mode::Plain) {
+    *key = raw;
+    return true;
+  }
+  quint32 c = 0;
+  if (!findNumber(raw, &c)) return false;
+  *key = c;
+  return true;
+}
+
+// ---------------------------------------------------------------- order and filter
+
+void CompactColumn::prepareOrder() {
+  if (!isText() || rank_.size() == texts_.size()) return;
+  std::vector<quint32> order(texts_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+    return QString::localeAwareCompare(texts_[a], texts_[b]) < 0;
+  });
+  rank_.assign(texts_.size(), 0);
+  quint32 rank = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && QString::localeAwareCompare(texts_[order[i - 1]], texts_[order[i]]) != 0) ++rank;
+    rank_[order[i]] = rank;
+  }
+}
+
+quint64 CompactColumn::orderKey(quint32 row) const {
+  if (isText()) return rank_[code(row) - 1];
+  const auto bits = quint64(rawOf(row));
+  const quint64 sign = quint64(1) << 63;
+  if (type_ == FieldType::Float) {
+    if (bits == sign) return sign;  // -0 equals 0
+    return (bits & sign) ? ~bits : bits | sign;
+  }
+  return bits ^ sign;
+}
+
+std::vector<bool> CompactColumn::matchingTexts(const RowFilter& filter) const {
+  std::vector<bool> out(texts_.size());
+  for (size_t i = 0; i < texts_.size(); ++i) out[i] = filter.matches(texts_[i]);
+  return out;
+}
+
+}  // namespace tw::store

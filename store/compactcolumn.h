@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/field.h"
+
+struct sqlite3_stmt;
+
+namespace tw::store {
+
+class RowFilter;
+
+// A column of a stepped statement, read the way the dataset reads it.
+struct StoredValue {
+  sqlite3_stmt* statement = nullptr;
+  int column = 0;
+
+  int storage() const;  // SQLITE_NULL, SQLITE_INTEGER, ...
+  qint64 integer() const;
+  double real() const;
+  std::string_view text() const;
+};
+
+// One field's values for every row of a result, small enough to hold years of sales: each row
+// holds a 2- or 4-byte code into a table of the column's distinct values (null is code 0), or,
+// for numbers with few repeats, the value itself. Numbers are kept as they are, date-times as
+// the milliseconds of their local date and time, texts as UTF-8 in the table. Rows are numbered
+// by the query; a row written again simply takes the new value.
+class CompactColumn {
+ public:
+  explicit CompactColumn(FieldType type);
+
+  FieldType type() const { return type_; }
+  // A value as the query holds it (brought to the field's type).
+  void set(quint32 row, const QVariant& value);
+  // A value as SQLite returns it, for a field without a codec: the same as the query would read.
+  void setStored(quint32 row, const StoredValue& value);
+  // After the rows of an open: codes stay as they are from now on, and the lookup of distinct
+  // values is dropped until a value is looked up again.
+  void settle();
+
+  QVariant value(quint32 row) const;
+  bool isNull(quint32 row) const;
+  // Equal keys mean equal values (the master link's comparison).
+  qint64 key(quint32 row) const;
+  // The key a value would have; false when no row can hold it.
+  bool keyOf(const QVariant& value, qint64* key) const;
+
+  // The client-side order: nulls first, numbers and date-times by value, texts as the user's
+  // locale orders them (texts the locale holds equal share a key). Call prepareOrder() after the
+  // values last changed; a null row has no order key.
+  void prepareOrder();
+  quint64 orderKey(quint32 row) const;
+
+  // Texts only: whether each distinct text matches, and which text a row holds.
+  bool isText() const { return type_ == FieldType::Text; }
+  std::vector<bool> matchingTexts(const RowFilter& filter) const;
+  qint64 textOf(quint32 row) const { return code(row) - 1; }
+
+ private:
+  enum class Mode { Narrow, Wide, Plain };
+
+  quint32 code(quint32 row) const;
+  void putCode(quint32 row, quint32 code);
+  void putPlain(quint32 row, bool null, qint64 raw);
+  void putNumber(quint32 row, qint64 raw);
+  void setNull(quint32 row);
+  // The kept form of a number or date-time; false for a date-time that is not valid.
+  bool numberOf(const QVariant& value, qint64* raw) const;
+  quint32 numberCode(qint64 raw);
+  quint32 textCode(std::string_view utf8);
+  bool findNumber(qint64 raw, quint32* code) const;
+  bool findText(std::string_view utf8, quint64 hash, quint32* code) const;
+  void grow(size_t entries) const;
+  void place(quint64 tag, quint32 code) const;
+  void becomePlain();
+  qint64 rawOf(quint32 row) const;  // numbers only, not null
+
+  FieldType type_;
+  Mode mode_ = Mode::Narrow;
+  bool settled_ = false;
+  size_t rows_ = 0;
+  std::vector<quint16> narrow_;
+  std::vector<quint32> wide_;
+  std::vector<qint64> plain_;
+  std::vector<bool> plainNull_;
+  // The distinct values by code (code 0, null, has no entry): numbers as raw bits, texts as
+  // UTF-8 and as text.
+  std::vector<qint64> numbers_;
+  std::vector<std::string> utf8_;
+  std::vector<QString> texts_;
+  // Open addressing over the distinct values: per slot the number itself or the text's hash, so
+  // a probe rarely reads the values, and the code (0 for a free slot).
+  struct Slot {
+    quint64 tag;
+    quint32 code;
+  };
+  mutable std::vector<Slot> slots_;
+  // The last value set, which the next row often repeats (a receipt's date, a register).
+  qint64 lastRaw_ = 0;
+  quint32 lastCode_ = 0;
+  std::vector<quint32> rank_;
+  // Date-times by code, made as they are first asked for: building one costs a time-zone lookup.
+  mutable std::vector<QDateTime> dateTimes_;
+};
+
+}  // namespace tw::store

@@ -1,0 +1,92 @@
+// The compact form of a result's column: every value comes back as the dataset held it, also
+// after the column changes how it keeps its rows, and orders as the dataset orders.
+#include "store/compactcolumn.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace tw::store {
+namespace {
+
+using T = FieldType;
+
+QVariant valueFor(T type, int i) {
+  switch (type) {
+    case T::Integer:
+    case T::AutoInc:
+      return qint64(i) * 7 - 100;
+    case T::Float:
+      return i * 0.25 - 3;
+    case T::Text:
+      return QStringLiteral("Товар %1").arg(i);
+    case T::DateTime:
+      return QDateTime(QDate(2021, 1, 1), QTime(8, 0)).addMSecs(qint64(i) * 1001);
+  }
+  return {};
+}
+
+struct Case {
+  const char* name;
+  T type;
+  int distinct;  // distinct values among the rows
+};
+
+class CompactColumnTest : public ::testing::TestWithParam<Case> {};
+
+// Few distinct values keep 2-byte codes; past 65,535 codes grow to 4 bytes; numbers that hardly
+// repeat are kept as themselves. Every row must read back the same in each form.
+TEST_P(CompactColumnTest, EveryRowReadsBackAsSet) {
+  const Case& c = GetParam();
+  constexpr int kRows = 140'000;
+  CompactColumn column(c.type);
+  for (int row = 0; row < kRows; ++row)
+    column.set(quint32(row), row % 13 == 0 ? QVariant() : valueFor(c.type, row % c.distinct));
+  column.settle();
+  for (int row = 0; row < kRows; row += 997) {
+    const QVariant expected = row % 13 == 0 ? QVariant() : valueFor(c.type, row % c.distinct);
+    EXPECT_EQ(column.value(quint32(row)), expected) << c.name << " row " << row;
+    EXPECT_EQ(column.isNull(quint32(row)), expected.isNull()) << c.name << " row " << row;
+  }
+  // A row written after the open takes its new value; a value seen before has the same key.
+  column.set(5, valueFor(c.type, 1));
+  EXPECT_EQ(column.value(5), valueFor(c.type, 1));
+  EXPECT_EQ(column.key(5), column.key(1));
+  qint64 key = 0;
+  ASSERT_TRUE(column.keyOf(valueFor(c.type, 1), &key));
+  EXPECT_EQ(key, column.key(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CompactColumnTest,
+                         ::testing::Values(Case{"FewIntegers", T::Integer, 40},
+                                           Case{"ManyIntegers", T::Integer, 140'000},
+                                           Case{"ManyFloats", T::Float, 139'000},
+                                           Case{"ManyTexts", T::Text, 70'000},
+                                           Case{"ManyDateTimes", T::DateTime, 100'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompactColumn, OrdersNullsFirstNumbersByValueAndEqualZerosAlike) {
+  CompactColumn column(T::Float);
+  const QVariantList values = {2.5, QVariant(), -1.0, -0.0, 0.0, -7.25, 1e300};
+  for (int i = 0; i < values.size(); ++i) column.set(quint32(i), values[i]);
+  column.prepareOrder();
+  EXPECT_TRUE(column.isNull(1));
+  EXPECT_LT(column.orderKey(5), column.orderKey(2));
+  EXPECT_LT(column.orderKey(2), column.orderKey(3));
+  EXPECT_EQ(column.orderKey(3), column.orderKey(4)) << "-0 sorts as 0";
+  EXPECT_LT(column.orderKey(4), column.orderKey(0));
+  EXPECT_LT(column.orderKey(0), column.orderKey(6));
+}
+
+TEST(CompactColumn, KeepsADateTimesMillisecondsAndReadsUtcAsLocal) {
+  CompactColumn column(T::DateTime);
+  const QDateTime local(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+  column.set(0, local);
+  column.set(1, local.toUTC());
+  EXPECT_EQ(column.value(0).toDateTime(), local);
+  EXPECT_EQ(column.value(1).toDateTime(), local);
+  EXPECT_EQ(column.key(0), column.key(1));
+}
+
+}  // namespace
+}  // namespace tw::store
