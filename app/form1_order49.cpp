@@ -16,10 +16,12 @@ namespace tw {
 namespace {
 
 QString soldNamesText() {
-  return QStringLiteral(
-      "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr COLLATE NAMES "
-      "WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by T1.name_pr COLLATE "
-      "NAMES ORDER BY T1.name_pr COLLATE NAMES");
+  return store::classifiedNamesPrefix() + QStringLiteral(
+                                              "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN K T2 ON "
+                                              "T1.name_pr = T2.name_pr COLLATE NAMES "
+                                              "WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and "
+                                              "T2.type IS NULL  group by T1.name_pr COLLATE "
+                                              "NAMES ORDER BY T1.name_pr COLLATE NAMES");
 }
 
 QString classificationText() {
@@ -91,8 +93,9 @@ void TForm1::Button6Click() {
 
   store::Query& q = Form2->qry_pz;
   q.close();
-  q.setSQL(QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
-                          "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN tb_k T2 ON "
+  q.setSQL(store::classifiedNamesPrefix() +
+           QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
+                          "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN K T2 ON "
                           "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn  and T1.data_pr "
                           "BETWEEN  :datN and :datK group by T2.name_pr,T2.type,T2.kf ") +
            QStringLiteral(" ORDER BY  T2.type COLLATE NAMES ASC, T2.name_pr COLLATE NAMES ASC"));

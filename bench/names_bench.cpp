@@ -105,9 +105,10 @@ int icuCompare(void* collator, int aBytes, const void* a, int bBytes, const void
 
 enum Collation { Names, Binary, Icu };
 
-// The program's statement with its collation clauses replaced for the variant.
+// The program's statement, after the classification's prefix, with its collation clauses replaced
+// for the variant.
 QByteArray statement(const char* sql, Collation collation) {
-  QString text = QString::fromUtf8(sql);
+  QString text = tw::store::classifiedNamesPrefix() + QString::fromUtf8(sql);
   if (collation == Binary) text.replace(QStringLiteral(" COLLATE NAMES"), QString());
   if (collation == Icu)
     text.replace(QStringLiteral(" COLLATE NAMES"), QStringLiteral(" COLLATE ICU"));
@@ -138,13 +139,13 @@ void runQuery(benchmark::State& state, const char* sql, Collation collation) {
 // The "Приказ 49" figures: every line's name looked up in the classification.
 const char* kFigures =
     "SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM (T1.qty_pr)*T2.kf  as "
-    "kolvo  FROM tb_pr T1 INNER JOIN tb_k T2 ON T2.name_pr = T1.name_pr COLLATE NAMES WHERE "
+    "kolvo  FROM tb_pr T1 INNER JOIN K T2 ON T2.name_pr = T1.name_pr COLLATE NAMES WHERE "
     "T1.zn ='AA1' group by T2.name_pr,T2.type,T2.kf  ORDER BY  T2.type COLLATE NAMES ASC, "
     "T2.name_pr COLLATE NAMES ASC";
 
 // The sold names without a type: every line's name looked up, then grouped.
 const char* kSoldNames =
-    "SELECT  T1.name_pr   FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr COLLATE "
+    "SELECT  T1.name_pr   FROM tb_pr T1 LEFT JOIN K T2 ON T1.name_pr = T2.name_pr COLLATE "
     "NAMES WHERE T1.zn ='AA1' and T1.di_pr IS NOT NULL and T2.type IS NULL  group by T1.name_pr "
     "COLLATE NAMES ORDER BY T1.name_pr COLLATE NAMES ";
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/error.h"
+#include "store/namecollation.h"
 #include "store/password.h"
 
 namespace tw::store {
@@ -109,12 +110,14 @@ TForm2::TForm2(const QByteArray& passwordKey, QObject* parent)
   addLineFields(qry_rep);
   qry_rep.setMasterSource(&ds_zn);
 
-  setText(qry_k,
-          QStringLiteral("SELECT  T1.name_pr   FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = "
+  setText(
+      qry_k,
+      classifiedNamesPrefix() +
+          QStringLiteral("SELECT  T1.name_pr   FROM tb_pr T1 LEFT JOIN K T2 ON T1.name_pr = "
                          "T2.name_pr COLLATE NAMES WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and "
                          "T2.type IS NULL  group by T1.name_pr COLLATE NAMES ORDER BY T1.name_pr "
                          "COLLATE NAMES "),
-          {{"zn", P::Text}});
+      {{"zn", P::Text}});
   qry_k.addField(QStringLiteral("name_pr"), T::Text, 32);
   qry_k.setMasterSource(&ds_zn);
 
@@ -130,11 +133,12 @@ TForm2::TForm2(const QByteArray& passwordKey, QObject* parent)
   qry_kf.addField(QStringLiteral("kf"), T::Float).setDisplayFormat(QStringLiteral("0.000"));
 
   setText(qry_pz,
-          QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
-                         "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN tb_k T2 ON "
-                         "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn group by "
-                         "T2.name_pr,T2.type,T2.kf  ORDER BY  T2.type COLLATE NAMES ASC, "
-                         "T2.name_pr COLLATE NAMES ASC"),
+          classifiedNamesPrefix() +
+              QStringLiteral("SELECT   T2.name_pr , T2.type ,SUM (T1.qty_pr)  as summa, T2.kf ,SUM "
+                             "(T1.qty_pr)*T2.kf  as kolvo  FROM tb_pr T1 INNER JOIN K T2 ON "
+                             "T2.name_pr = T1.name_pr COLLATE NAMES WHERE T1.zn =:zn group by "
+                             "T2.name_pr,T2.type,T2.kf  ORDER BY  T2.type COLLATE NAMES ASC, "
+                             "T2.name_pr COLLATE NAMES ASC"),
           {{"zn", P::Text}});
   qry_pz.addField(QStringLiteral("name_pr"), T::Text, 30);
   qry_pz.addField(QStringLiteral("type"), T::Text, 30);

@@ -131,4 +131,9 @@ void registerNameCollation(sqlite3* db) {
     throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+QString classifiedNamesPrefix() {
+  return QStringLiteral(
+      "WITH K AS MATERIALIZED (SELECT name_pr COLLATE NAMES AS name_pr, type, kf FROM tb_k) ");
+}
+
 }  // namespace tw::store

@@ -13,6 +13,12 @@ namespace tw::store {
 // "ХЛЕБ" matches the classification "Хлеб".
 inline constexpr char kNameCollation[] = "NAMES";
 
+// The start of a statement that joins sales lines to the classification on the name: the
+// classification as "K" (name_pr, type, kf), its names under the collation. A collated comparison
+// cannot use the tables' own indexes; a materialized K lets SQLite index it for the join instead of
+// scanning the classification once for every sales line.
+QString classifiedNamesPrefix();
+
 // <0, 0 or >0 as a sorts before, with or after b; both UTF-8.
 int compareNames(const char* a, int aBytes, const char* b, int bBytes);
 int compareNames(const QString& a, const QString& b);

@@ -75,7 +75,8 @@ TEST_F(GoodsTypesTest, AddPutsTheSoldNameIntoTheClassificationAndRemoveTakesAllI
   EXPECT_EQ(column(f().DBGrid5, 0), QStringList({"Квас", "Пиво", "Сок", "Сок"}));
   EXPECT_TRUE(column(f().DBGrid4, 0).contains("Квас")) << "listed until it has a type";
   EXPECT_EQ(m().qry_k.sql(),
-            "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN tb_k T2 ON T1.name_pr = T2.name_pr "
+            "WITH K AS MATERIALIZED (SELECT name_pr COLLATE NAMES AS name_pr, type, kf FROM tb_k) "
+            "SELECT  T1.name_pr FROM tb_pr T1 LEFT JOIN K T2 ON T1.name_pr = T2.name_pr "
             "COLLATE NAMES WHERE T1.zn =:zn and T1.di_pr IS NOT NULL and T2.type IS NULL  group by "
             "T1.name_pr COLLATE NAMES ORDER BY T1.name_pr COLLATE NAMES");
 
@@ -130,7 +131,7 @@ TEST(GoodsTypes, ARefusedCommandIsShownAndItsListComesBack) {
   f.L1->trigger();
   f.N27->trigger();
   EXPECT_EQ(app.dialogs.texts(), QStringList({"insert refused.", "delete refused."}));
-  EXPECT_TRUE(m.qry_k.sql().startsWith("SELECT  T1.name_pr FROM tb_pr"));
+  EXPECT_TRUE(m.qry_k.sql().contains("SELECT  T1.name_pr FROM tb_pr")) << "its list text is back";
   EXPECT_EQ(m.qry_f.sql(), "select * from tb_k ORDER BY  name_pr COLLATE NAMES ASC");
   EXPECT_EQ(f.DBGrid4->model()->rowCount(), 3);
   EXPECT_EQ(f.DBGrid5->model()->rowCount(), 3);

@@ -1,6 +1,7 @@
 #include "store/form2.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,23 @@ TEST_F(Form2Test, AnEmptyRegisterListIsNoFailure) {
 
 TEST(Form2, RefusesAPasswordKeyOfTheWrongSize) {
   EXPECT_THROW(TForm2(QByteArray(5, 'k')), Error);
+}
+
+// A name compared under the collation cannot use the tables' own indexes; with years of sales,
+// scanning the classification once per sales line turns start-up into minutes. The joins must look
+// a line's name up instead.
+TEST_F(Form2Test, NameJoinsLookTheClassificationUpRatherThanScanItForEveryLine) {
+  form.FormCreate(db.folder(), host);
+  for (store::Query* q : {&form.qry_k, &form.qry_pz}) {
+    store::Statement plan(form.con_tb, QStringLiteral("EXPLAIN QUERY PLAN ") + q->sql());
+    QStringList steps;
+    while (plan.step())
+      steps << QString::fromUtf8(
+          reinterpret_cast<const char*>(sqlite3_column_text(plan.handle(), 3)));
+    const QString all = steps.join(QStringLiteral(" | "));
+    EXPECT_TRUE(all.contains(QStringLiteral("SEARCH T2 USING AUTOMATIC COVERING INDEX")))
+        << q->objectName().toStdString() << ": " << all.toStdString();
+  }
 }
 
 }  // namespace
