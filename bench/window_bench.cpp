@@ -25,6 +25,12 @@ class CountedDialogs : public tw::Dialogs {
   bool confirm(const QString&, const QString&) override { return false; }
   QString openFile(const FileRequest&) override { return {}; }
   QString chooseSaveFile(const FileRequest&) override { return {}; }
+  bool exportOptions(ExportRequest&) override { return false; }
+  std::unique_ptr<Progress> progress(const QString&, const QString&, int) override {
+    return nullptr;
+  }
+  QStringList printerNames() override { return {}; }
+  bool print(QPrinter&, int) override { return false; }
   int shown = 0;
 };
 
