@@ -111,6 +111,7 @@ void TForm3::setIndicator(bool on) {
 }
 
 bool TForm3::loadTemplate(const QString& path) {
+  namedLeftOut_.clear();
   return frxReport1.loadFromFile(path);
 }
 
@@ -126,6 +127,13 @@ bool TForm3::prepare() {
   if (!result.ok && !result.errors.isEmpty())
     Dialogs::current().message(result.errors.join(QLatin1Char('\n')), windowTitle(),
                                Dialogs::Icon::Error);
+  // What a template holds beyond the engine (scripts, unknown objects) is named once per loaded
+  // template, not again at every print or export that prepares it anew.
+  if (result.ok && !result.messages.isEmpty() && result.messages != namedLeftOut_) {
+    namedLeftOut_ = result.messages;
+    Dialogs::current().message(result.messages.join(QLatin1Char('\n')), windowTitle(),
+                               Dialogs::Icon::Information);
+  }
   return result.ok;
 }
 

@@ -50,7 +50,8 @@ class TForm3 : public QWidget {
   // throws tw::Error naming the file.
   bool loadTemplate(const QString& path);
   // Pages from the template and the data as they stand. Errors are listed in one box and give
-  // false; the preview keeps what it showed.
+  // false; the preview keeps what it showed. What the engine left out is listed in a box once
+  // per loaded template.
   bool prepare();
   void showPrepared();
   // Prepares again and shows; nothing while a preparation is running.
@@ -94,6 +95,7 @@ class TForm3 : public QWidget {
 
   store::TForm2& form2_;
   ReportWindowHost host_;
+  QStringList namedLeftOut_;  // the preparation messages last shown for the loaded template
 };
 
 }  // namespace tw

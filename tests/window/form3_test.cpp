@@ -349,6 +349,22 @@ TEST_F(ReportWindowTest, ATemplateThatCannotBePreparedGivesOneListAndShowsNothin
   EXPECT_EQ(previewTexts(w()), before);
 }
 
+TEST_F(ReportWindowTest, WhatTheEngineLeavesOutIsNamedOncePerLoadedTemplate) {
+  QByteArray xml = listingTemplate(QStringLiteral("Scripted"));
+  xml.replace("Name=\"Title\"", "Name=\"Title\" OnBeforePrint=\"TitleOnBeforePrint\"");
+  show(xml);
+  EXPECT_EQ(previewTexts(w()), QStringList{QStringLiteral("Scripted")});
+  ASSERT_EQ(app.dialogs.messages.size(), 1);
+  EXPECT_TRUE(app.dialogs.messages[0].text.contains(QStringLiteral("TitleOnBeforePrint")))
+      << app.dialogs.messages[0].text.toStdString();
+
+  w().showReport();  // as print and the exports prepare again
+  EXPECT_EQ(app.dialogs.messages.size(), 1);
+
+  show(xml);  // a new launch loads the template again
+  EXPECT_EQ(app.dialogs.messages.size(), 2);
+}
+
 TEST_F(ReportWindowTest, ADamagedTemplateIsAnErrorOnTheUiThreadAndQuietInTheBackground) {
   show("this is no report");
   ASSERT_EQ(app.dialogs.messages.size(), 1);
