@@ -18,26 +18,10 @@
 #include "app/program.h"
 #include "app/reports/form3.h"
 #include "app/reports/reportpreview.h"
-#include "core/dialogs.h"
+#include "bench/quietdialogs.h"
+#include "core/localzone.h"
 
 namespace {
-
-// Any box during the benchmark is a failure of it.
-class NoDialogs : public tw::Dialogs {
- public:
-  void message(const QString& text, const QString&, Icon) override {
-    qFatal("unexpected box: %s", qPrintable(text));
-  }
-  bool confirm(const QString&, const QString&) override { return false; }
-  QString openFile(const FileRequest&) override { return {}; }
-  QString chooseSaveFile(const FileRequest&) override { return {}; }
-  bool exportOptions(ExportRequest&) override { return false; }
-  std::unique_ptr<Progress> progress(const QString&, const QString&, int) override {
-    return nullptr;
-  }
-  QStringList printerNames() override { return {}; }
-  bool print(QPrinter&, int) override { return false; }
-};
 
 // A program folder with the schema, one register and `lines` sales lines, and the shipped
 // templates in Report/; the program runs in it.
@@ -78,6 +62,7 @@ class Shop {
     }
     QCoreApplication::processEvents();
     tw::ReportPreview* preview = program->form3().frxPreview1;
+    if (!dialogs_.shown.isEmpty()) qFatal("unexpected box: %s", qPrintable(dialogs_.shown.first()));
     if (preview->pageCount() == 0) qFatal("no pages shown");
     preview->view->viewport()->repaint();
   }
@@ -124,7 +109,7 @@ class Shop {
   }
 
   QTemporaryDir dir_;
-  NoDialogs dialogs_;
+  tw::bench::QuietDialogs dialogs_;
 };
 
 void BM_ClickToFirstPage(benchmark::State& state) {
@@ -168,6 +153,7 @@ BENCHMARK(BM_ShowPage)
 }  // namespace
 
 int main(int argc, char** argv) {
+  tw::pinLocalTimeZone();  // as the program does at start
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -12,27 +12,11 @@
 #include <QTemporaryDir>
 
 #include "app/program.h"
+#include "bench/quietdialogs.h"
 #include "bench/salesdb.h"
-#include "core/dialogs.h"
 #include "core/localzone.h"
 
 namespace {
-
-// Boxes the start may show are counted, not shown.
-class CountedDialogs : public tw::Dialogs {
- public:
-  void message(const QString&, const QString&, Icon) override { ++shown; }
-  bool confirm(const QString&, const QString&) override { return false; }
-  QString openFile(const FileRequest&) override { return {}; }
-  QString chooseSaveFile(const FileRequest&) override { return {}; }
-  bool exportOptions(ExportRequest&) override { return false; }
-  std::unique_ptr<Progress> progress(const QString&, const QString&, int) override {
-    return nullptr;
-  }
-  QStringList printerNames() override { return {}; }
-  bool print(QPrinter&, int) override { return false; }
-  int shown = 0;
-};
 
 void BM_WindowStart(benchmark::State& state) {
   const QString folder = tw::bench::salesFolder(int(state.range(0)));
@@ -40,7 +24,7 @@ void BM_WindowStart(benchmark::State& state) {
   const QString saved = QDir::currentPath();
   QDir::setCurrent(work.path());
   double held = 0;
-  CountedDialogs dialogs;
+  tw::bench::QuietDialogs dialogs;  // boxes the start may show are counted, not shown
   tw::Dialogs::install(&dialogs);
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
@@ -66,7 +50,8 @@ void BM_WindowStart(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   tw::Dialogs::install(nullptr);
-  state.counters["boxes"] = dialogs.shown;
+  state.counters["boxes"] = double(dialogs.shown.size());
+  if (!dialogs.shown.isEmpty()) state.SetLabel(dialogs.shown.first().toStdString());
   state.counters["heap_MB"] = held / (1024 * 1024);
   state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
