@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "app/program.h"
 #include "bench/quietdialogs.h"
@@ -20,9 +19,9 @@ namespace {
 
 void BM_WindowStart(benchmark::State& state) {
   const QString folder = tw::bench::salesFolder(int(state.range(0)));
-  QTemporaryDir work;  // the program's own folder: its archives go here
+  // The program runs in its own folder, whose database the start packs into Arch/.
   const QString saved = QDir::currentPath();
-  QDir::setCurrent(work.path());
+  QDir::setCurrent(folder);
   double held = 0;
   tw::bench::QuietDialogs dialogs;  // boxes the start may show are counted, not shown
   tw::Dialogs::install(&dialogs);
@@ -43,7 +42,7 @@ void BM_WindowStart(benchmark::State& state) {
     held = double(mallinfo2().uordblks - before);
     program->form1().waitForBackup();
     program.reset();
-    QDir(work.path() + QStringLiteral("/Arch")).removeRecursively();
+    QDir(folder + QStringLiteral("/Arch")).removeRecursively();
     state.ResumeTiming();
   }
   QDir::setCurrent(saved);
