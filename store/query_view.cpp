@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/error.h"
 #include "store/datasource.h"
@@ -112,19 +113,51 @@ void Query::linkValuesChanged(RowId id, const std::vector<qint64>& before) {
 }
 
 void Query::buildPickIndex() {
-  pickIndex_ = all_;
-  // By linking values, a null before every value, as compareLink reads them.
-  std::sort(pickIndex_.begin(), pickIndex_.end(), [this](RowId a, RowId b) {
-    for (int f : linkIndexes_) {
-      const CompactColumn& column = columns_[size_t(f)];
-      const bool na = column.isNull(a), nb = column.isNull(b);
-      if (na != nb) return na;
-      if (na) continue;
-      const qint64 ka = column.key(a), kb = column.key(b);
-      if (ka != kb) return ka < kb;
+  // Keys are read once per row into one array and sorted there: a comparison that reads the
+  // columns costs several times as much over a million lines.
+  struct Entry {
+    std::array<qint64, 2> key;
+    std::array<bool, 2> held;  // false for a null, which sorts before every value
+    RowId id;
+  };
+  const size_t fields = linkIndexes_.size();
+  if (fields <= 2) {
+    std::vector<Entry> entries(all_.size());
+    for (size_t i = 0; i < all_.size(); ++i) {
+      Entry& e = entries[i];
+      e.id = all_[i];
+      e.key = {0, 0};
+      e.held = {false, false};
+      for (size_t f = 0; f < fields; ++f) {
+        const CompactColumn& column = columns_[size_t(linkIndexes_[f])];
+        e.held[f] = !column.isNull(e.id);
+        if (e.held[f]) e.key[f] = column.key(e.id);
+      }
     }
-    return a < b;
-  });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      for (size_t f = 0; f < 2; ++f) {
+        if (a.held[f] != b.held[f]) return b.held[f];
+        if (a.key[f] != b.key[f]) return a.key[f] < b.key[f];
+      }
+      return a.id < b.id;
+    });
+    pickIndex_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) pickIndex_[i] = entries[i].id;
+  } else {
+    pickIndex_ = all_;
+    // By linking values, a null before every value, as compareLink reads them.
+    std::sort(pickIndex_.begin(), pickIndex_.end(), [this](RowId a, RowId b) {
+      for (int f : linkIndexes_) {
+        const CompactColumn& column = columns_[size_t(f)];
+        const bool na = column.isNull(a), nb = column.isNull(b);
+        if (na != nb) return na;
+        if (na) continue;
+        const qint64 ka = column.key(a), kb = column.key(b);
+        if (ka != kb) return ka < kb;
+      }
+      return a < b;
+    });
+  }
   pickIndexed_ = rows_;
   pickLater_.clear();
   pickStale_ = false;
