@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "core/localzone.h"
+#include "bench/benchmain.h"
 #include "reports/data/querydataset.h"
 #include "reports/data/userdataset.h"
 #include "reports/engine/reportengine.h"
@@ -237,12 +237,5 @@ BENCHMARK(BM_ExportXlsx)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  tw::pinLocalTimeZone();  // as the program does at start
-  // Text layout needs fonts, and so an application, even without a screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tw::bench::runBenchmarks<QGuiApplication>(argc, argv);
 }

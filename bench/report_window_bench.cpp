@@ -18,8 +18,8 @@
 #include "app/program.h"
 #include "app/reports/form3.h"
 #include "app/reports/reportpreview.h"
+#include "bench/benchmain.h"
 #include "bench/quietdialogs.h"
-#include "core/localzone.h"
 
 namespace {
 
@@ -153,11 +153,5 @@ BENCHMARK(BM_ShowPage)
 }  // namespace
 
 int main(int argc, char** argv) {
-  tw::pinLocalTimeZone();  // as the program does at start
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tw::bench::runBenchmarks<QApplication>(argc, argv);
 }

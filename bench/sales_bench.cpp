@@ -7,9 +7,9 @@
 
 #include <QDateTime>
 
+#include "bench/benchmain.h"
 #include "bench/nohost.h"
 #include "bench/salesdb.h"
-#include "core/localzone.h"
 #include "store/form2.h"
 
 namespace {
@@ -218,11 +218,5 @@ BENCHMARK(BM_ModuleStart)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_UpdateLineQuery)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  // As the program runs.
-  tw::pinLocalTimeZone();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tw::bench::runBenchmarks(argc, argv);
 }

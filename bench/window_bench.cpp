@@ -11,9 +11,9 @@
 #include <QDir>
 
 #include "app/program.h"
+#include "bench/benchmain.h"
 #include "bench/quietdialogs.h"
 #include "bench/salesdb.h"
-#include "core/localzone.h"
 
 namespace {
 
@@ -66,12 +66,5 @@ BENCHMARK(BM_WindowStart)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-  tw::pinLocalTimeZone();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tw::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QtGlobal>
+#include <optional>
+#include <type_traits>
+
+#include "core/localzone.h"
+
+namespace tw::bench {
+
+// Runs the benchmarks named on the command line as the program runs: the time zone pinned as at
+// its start, and with App a Qt application (offscreen unless a platform is named), which text
+// layout and windows need.
+template <typename App = void>
+int runBenchmarks(int argc, char** argv) {
+  pinLocalTimeZone();
+  if constexpr (!std::is_void_v<App>) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  std::optional<std::conditional_t<std::is_void_v<App>, int, App>> app;
+  if constexpr (!std::is_void_v<App>) app.emplace(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace tw::bench
