@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/benchmain.h"
+#include "bench/salesdb.h"
 #include "reports/data/querydataset.h"
 #include "reports/data/userdataset.h"
 #include "reports/engine/reportengine.h"
@@ -120,15 +121,9 @@ struct Sales {
   explicit Sales(int count) {
     QDir(dir.path()).mkpath(QStringLiteral("bazes"));
     const QString path = dir.filePath(QStringLiteral("bazes/bazess.db"));
-    QFile schema(QStringLiteral(TW_SCHEMA_PATH));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(
-        db,
-        (schema.readAll() + "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');")
-            .constData(),
-        nullptr, nullptr, nullptr);
+    sqlite3* db = tw::bench::createSchemaDatabase(path);
+    sqlite3_exec(db, "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');", nullptr,
+                 nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(

@@ -20,6 +20,7 @@
 #include "app/reports/reportpreview.h"
 #include "bench/benchmain.h"
 #include "bench/quietdialogs.h"
+#include "bench/salesdb.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ class Shop {
 
  private:
   static void fill(const QString& path, int lines) {
-    QFile schema(QStringLiteral(TW_SCHEMA_PATH));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3* db = tw::bench::createSchemaDatabase(path);
     sqlite3_exec(db,
                  "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');"
                  "BEGIN;",

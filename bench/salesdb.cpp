@@ -83,15 +83,18 @@ QString activeRegister() {
   return QStringLiteral("4000000001");
 }
 
-void writeSalesDatabase(const QString& path, int lines) {
+sqlite3* createSchemaDatabase(const QString& path) {
   QFile schemaFile(QStringLiteral(TW_SCHEMA_PATH));
   if (!schemaFile.open(QIODevice::ReadOnly)) throw std::runtime_error("schema not found");
-  const QByteArray schema = schemaFile.readAll();
-
   sqlite3* db = nullptr;
   if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
     throw std::runtime_error("cannot create the database");
-  check(db, sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr));
+  check(db, sqlite3_exec(db, schemaFile.readAll().constData(), nullptr, nullptr, nullptr));
+  return db;
+}
+
+void writeSalesDatabase(const QString& path, int lines) {
+  sqlite3* db = createSchemaDatabase(path);
   check(db, sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr));
 
   const QByteArray zns[2] = {activeRegister().toUtf8(), QByteArrayLiteral("4000000002")};

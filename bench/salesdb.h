@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace tw::bench {
 
 // A program folder whose bazes/bazess.db holds three years of two registers with `lines` sales
@@ -12,6 +14,10 @@ QString salesFolder(int lines);
 
 // The active register's serial in every generated database.
 QString activeRegister();
+
+// Makes the database at `path` (which must not exist) from the program's schema and returns it
+// open; the caller closes it.
+sqlite3* createSchemaDatabase(const QString& path);
 
 // Writes a database of that shape at `path` (which must not exist); with no lines, the two
 // registers alone.

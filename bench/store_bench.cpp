@@ -55,7 +55,6 @@ const std::vector<Document>& day() {
   return documents;
 }
 
-// A fresh program folder holding bazes/bazess.db made from the schema, with one register.
 // A fresh program folder holding bazes/bazess.db made from the schema, or a copy of the database
 // of `lines` sales lines, with one more register for the day.
 struct Folder {
@@ -64,20 +63,17 @@ struct Folder {
   explicit Folder(int lines) {
     QDir(dir.path()).mkpath(QStringLiteral("bazes"));
     path = dir.filePath(QStringLiteral("bazes/bazess.db"));
-    QByteArray sql;
+    sqlite3* db = nullptr;
     if (lines > 0) {
       QFile::copy(tw::bench::salesFolder(lines) + QStringLiteral("/bazes/bazess.db"), path);
+      sqlite3_open(path.toUtf8().constData(), &db);
     } else {
-      QFile schema(QStringLiteral(TW_SCHEMA_PATH));
-      schema.open(QIODevice::ReadOnly);
-      sql = schema.readAll();
+      db = tw::bench::createSchemaDatabase(path);
     }
-    sql +=
-        "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');"
-        "INSERT INTO tb_z (zn, z) VALUES ('AA1', 1);";
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "INSERT INTO tb_zn (zn, ip, pass) VALUES ('AA1', '10.0.0.1', '1');"
+                 "INSERT INTO tb_z (zn, z) VALUES ('AA1', 1);",
+                 nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
 };

@@ -5,11 +5,11 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
 
+#include "bench/salesdb.h"
 #include "link/stored_journal.h"
 #include "store/database.h"
 
@@ -23,11 +23,7 @@ class Filled {
   explicit Filled(int rows) {
     QDir(dir_.path()).mkpath(QStringLiteral("bazes"));
     const QString path = dir_.filePath(QStringLiteral("bazes/bazess.db"));
-    QFile schema(QStringLiteral(TW_SCHEMA_PATH));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3* h = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &h);
-    sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3* h = tw::bench::createSchemaDatabase(path);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, "INSERT INTO tb_ch (zn, z, di_chek, type_ch) VALUES (?, ?, ?, ?)", -1,
