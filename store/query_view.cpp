@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 
 #include "core/error.h"
 #include "store/datasource.h"
@@ -113,51 +112,30 @@ void Query::linkValuesChanged(RowId id, const std::vector<qint64>& before) {
 }
 
 void Query::buildPickIndex() {
-  // Keys are read once per row into one array and sorted there: a comparison that reads the
-  // columns costs several times as much over a million lines.
+  // By linking values, a null before every value, as compareLink reads them: one stable sort per
+  // linking column, the last first, over keys read once per row into one array (a comparison that
+  // reads the columns costs several times as much over a million lines).
   struct Entry {
-    std::array<qint64, 2> key;
-    std::array<bool, 2> held;  // false for a null, which sorts before every value
+    qint64 key;
     RowId id;
+    bool held;  // false for a null
   };
-  const size_t fields = linkIndexes_.size();
-  if (fields <= 2) {
-    std::vector<Entry> entries(all_.size());
-    for (size_t i = 0; i < all_.size(); ++i) {
-      Entry& e = entries[i];
-      e.id = all_[i];
-      e.key = {0, 0};
-      e.held = {false, false};
-      for (size_t f = 0; f < fields; ++f) {
-        const CompactColumn& column = columns_[size_t(linkIndexes_[f])];
-        e.held[f] = !column.isNull(e.id);
-        if (e.held[f]) e.key[f] = column.key(e.id);
-      }
+  std::vector<RowId> rows = all_;
+  std::sort(rows.begin(), rows.end());
+  std::vector<Entry> entries(rows.size());
+  for (auto f = linkIndexes_.rbegin(); f != linkIndexes_.rend(); ++f) {
+    const CompactColumn& column = columns_[size_t(*f)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const bool held = !column.isNull(rows[i]);
+      entries[i] = {held ? column.key(rows[i]) : 0, rows[i], held};
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      for (size_t f = 0; f < 2; ++f) {
-        if (a.held[f] != b.held[f]) return b.held[f];
-        if (a.key[f] != b.key[f]) return a.key[f] < b.key[f];
-      }
-      return a.id < b.id;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      if (a.held != b.held) return b.held;
+      return a.held && a.key < b.key;
     });
-    pickIndex_.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) pickIndex_[i] = entries[i].id;
-  } else {
-    pickIndex_ = all_;
-    // By linking values, a null before every value, as compareLink reads them.
-    std::sort(pickIndex_.begin(), pickIndex_.end(), [this](RowId a, RowId b) {
-      for (int f : linkIndexes_) {
-        const CompactColumn& column = columns_[size_t(f)];
-        const bool na = column.isNull(a), nb = column.isNull(b);
-        if (na != nb) return na;
-        if (na) continue;
-        const qint64 ka = column.key(a), kb = column.key(b);
-        if (ka != kb) return ka < kb;
-      }
-      return a < b;
-    });
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].id;
   }
+  pickIndex_ = std::move(rows);
   pickIndexed_ = rows_;
   pickLater_.clear();
   pickStale_ = false;
