@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "core/error.h"
+#include "store/fetchjob.h"
 #include "store/namecollation.h"
 
 namespace tw::store {
@@ -14,6 +15,8 @@ namespace {
 // Statements kept per connection; beyond this a released statement is finalized instead.
 constexpr int kCacheLimit = 128;
 constexpr int kBusyTimeoutMs = 5000;
+// Idle reading connections kept; more are closed when given back.
+constexpr size_t kIdleReaders = 4;
 
 }  // namespace
 
@@ -52,6 +55,9 @@ void Database::open(const QString& path) {
 
 void Database::close() {
   if (!db_) return;
+  for (FetchJob* job : QSet<FetchJob*>(jobs_)) job->abandon();
+  for (sqlite3* reader : readers_) sqlite3_close_v2(reader);
+  readers_.clear();
   finalizeCache();
   // Emptying the log first lets the last close delete it together with the shared-memory file.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -59,6 +65,45 @@ void Database::close() {
   db_ = nullptr;
   transactionDepth_ = 0;
   undo_.clear();
+}
+
+qint64 Database::changeCount() const {
+  return db_ ? sqlite3_total_changes64(db_) : 0;
+}
+
+sqlite3* Database::takeReader() {
+  if (!db_) throw Error(QStringLiteral("The database is not open"));
+  if (!readers_.empty()) {
+    sqlite3* reader = readers_.back();
+    readers_.pop_back();
+    return reader;
+  }
+  sqlite3* reader = nullptr;
+  if (sqlite3_open_v2(path_.toUtf8().constData(), &reader,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const QString text =
+        reader ? QString::fromUtf8(sqlite3_errmsg(reader)) : QStringLiteral("out of memory");
+    sqlite3_close(reader);
+    throw Error(QStringLiteral("Cannot open the database %1: %2").arg(path_, text));
+  }
+  sqlite3_extended_result_codes(reader, 1);
+  sqlite3_busy_timeout(reader, kBusyTimeoutMs);
+  try {
+    registerNameCollation(reader);
+  } catch (...) {
+    sqlite3_close(reader);
+    throw;
+  }
+  return reader;
+}
+
+void Database::giveReader(sqlite3* reader) {
+  if (!reader) return;
+  if (!db_ || readers_.size() >= kIdleReaders || !sqlite3_get_autocommit(reader)) {
+    sqlite3_close_v2(reader);
+    return;
+  }
+  readers_.push_back(reader);
 }
 
 void Database::finalizeCache() {
@@ -153,10 +198,10 @@ Statement::~Statement() {
   db_.release(sql_, st_);
 }
 
-void Statement::bind(int position, const QVariant& value) {
+int bindValue(sqlite3_stmt* st, int position, const QVariant& value) {
   int rc = SQLITE_OK;
   if (value.isNull()) {
-    rc = sqlite3_bind_null(st_, position);
+    rc = sqlite3_bind_null(st, position);
   } else {
     switch (value.typeId()) {
       case QMetaType::Int:
@@ -166,42 +211,46 @@ void Statement::bind(int position, const QVariant& value) {
       case QMetaType::Bool:
       case QMetaType::Long:
       case QMetaType::Short:
-        rc = sqlite3_bind_int64(st_, position, value.toLongLong());
+        rc = sqlite3_bind_int64(st, position, value.toLongLong());
         break;
       case QMetaType::Double:
       case QMetaType::Float:
-        rc = sqlite3_bind_double(st_, position, value.toDouble());
+        rc = sqlite3_bind_double(st, position, value.toDouble());
         break;
       case QMetaType::QDateTime: {
         const QByteArray text = storedDateTime(value.toDateTime()).toLatin1();
-        rc = sqlite3_bind_text(st_, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(st, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
       }
       case QMetaType::QDate: {
         const QByteArray text = storedDateTime(value.toDate().startOfDay()).toLatin1();
-        rc = sqlite3_bind_text(st_, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(st, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
       }
       case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        rc = sqlite3_bind_blob(st_, position, bytes.constData(), int(bytes.size()),
-                               SQLITE_TRANSIENT);
+        rc =
+            sqlite3_bind_blob(st, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         break;
       }
       case QMetaType::QString: {
         // The QString outlives the step, so SQLite may read its UTF-16 data in place.
         const QString& text = *static_cast<const QString*>(value.constData());
-        rc = sqlite3_bind_text16(st_, position, text.utf16(), int(text.size() * 2),
-                                 SQLITE_TRANSIENT);
+        rc =
+            sqlite3_bind_text16(st, position, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         break;
       }
       default: {
         const QByteArray text = value.toString().toUtf8();
-        rc = sqlite3_bind_text(st_, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(st, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
       }
     }
   }
-  if (rc != SQLITE_OK) db_.fail();
+  return rc;
+}
+
+void Statement::bind(int position, const QVariant& value) {
+  if (bindValue(st_, position, value) != SQLITE_OK) db_.fail();
 }
 
 void Statement::bindNamed(const QVariantMap& params) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -10,6 +11,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tw::store {
+
+class FetchJob;
 
 // The one connection to the database file. Prepared statements are kept for reuse, because the
 // journal import posts thousands of rows through the same few statements.
@@ -41,6 +44,17 @@ class Database {
   // Throws tw::Error with SQLite's message for the last failure on this connection.
   [[noreturn]] void fail() const;
 
+  // Rows changed through this connection so far: a read started earlier saw the same database
+  // when this has not moved (and no transaction is open).
+  qint64 changeCount() const;
+
+  // Read-only connections for reads on other threads (FetchJob), kept for reuse while open.
+  sqlite3* takeReader();
+  void giveReader(sqlite3* reader);
+  // Reads running on other threads; closing stops them first.
+  void addJob(FetchJob* job) { jobs_.insert(job); }
+  void removeJob(FetchJob* job) { jobs_.remove(job); }
+
   // Work to undo in memory when the running Transaction rolls back (datasets that posted in it).
   bool inTransaction() const { return transactionDepth_ > 0; }
   void addUndo(std::function<void()> undo);
@@ -54,6 +68,8 @@ class Database {
   QMultiHash<QString, sqlite3_stmt*> idle_;
   int transactionDepth_ = 0;
   std::vector<std::function<void()>> undo_;
+  std::vector<sqlite3*> readers_;
+  QSet<FetchJob*> jobs_;
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran. Rows that
@@ -94,6 +110,9 @@ class Statement {
   QString sql_;
   sqlite3_stmt* st_;
 };
+
+// Binds a value to a statement of any connection as Statement::bind does; SQLite's result code.
+int bindValue(sqlite3_stmt* statement, int position, const QVariant& value);
 
 // The stored text of a local date-time.
 QString storedDateTime(const QDateTime& value);

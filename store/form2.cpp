@@ -155,8 +155,12 @@ TForm2::~TForm2() = default;
 void TForm2::FormCreate(const QString& executableFolder, Form2Host& host) {
   try {
     con_tb.open(QDir(executableFolder).filePath(QStringLiteral("bazes/bazess.db")));
+    qry_zn.open();
+    // The register's sales lines and the two summaries over them are most of the start's reading:
+    // they read side by side while the small queries open.
+    for (Query* q : {&qry_rep, &qry_k, &qry_pz}) q->prefetch();
     for (Query* q :
-         {&qry_zn, &qry_z, &qry_ch, &qry_pr, &qry_rep, &qry_k, &qry_f, &qry_type, &qry_kf, &qry_pz})
+         {&qry_z, &qry_ch, &qry_pr, &qry_rep, &qry_k, &qry_f, &qry_type, &qry_kf, &qry_pz})
       q->open();
     qry_ch.setSort(QStringLiteral("di_chek ASC"));
     host.setPickerKey(qry_zn.FieldByName(QStringLiteral("zn")).asString());

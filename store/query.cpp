@@ -8,6 +8,8 @@
 #include "core/error.h"
 #include "store/database.h"
 #include "store/datasource.h"
+#include "store/fetchjob.h"
+#include "store/rowfetch.h"
 #include "store/sqltext.h"
 
 namespace tw::store {
@@ -50,6 +52,14 @@ QVariant Param::boundValue() const {
   return value_;
 }
 
+struct Query::Prefetch {
+  std::unique_ptr<FetchJob> job;
+  Layout layout;
+  QString sql;
+  QVariantList bound;
+  qint64 changes = 0;
+};
+
 Query::Query(const QString& name, Database* database, QObject* parent)
     : QObject(parent), name_(name), db_(database) {
   setObjectName(name);
@@ -66,6 +76,7 @@ Query::~Query() {
 
 void Query::setSQL(const QString& sql) {
   close();
+  dropPrefetch();
   sql_ = sql;
   std::vector<Param> next;
   for (const QString& name : parameterNames(sql)) {
@@ -90,12 +101,13 @@ Param& Query::paramByName(const QString& name) {
 
 namespace {
 
-void bindParams(Statement& st, Query& query) {
-  const int count = sqlite3_bind_parameter_count(st.handle());
+void bindParams(sqlite3_stmt* st, Query& query) {
+  const int count = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= count; ++i) {
-    const char* name = sqlite3_bind_parameter_name(st.handle(), i);
+    const char* name = sqlite3_bind_parameter_name(st, i);
     Param* p = name ? query.findParam(QString::fromUtf8(name + 1)) : nullptr;
-    st.bind(i, p ? p->boundValue() : QVariant());
+    if (bindValue(st, i, p ? p->boundValue() : QVariant()) != SQLITE_OK)
+      throw Error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
   }
 }
 
@@ -105,7 +117,7 @@ int Query::ExecSQL() {
   if (!db_ || !db_->isOpen())
     throw Error(QStringLiteral("%1: The database is not open").arg(name_));
   Statement st(*db_, sql_);
-  bindParams(st, *this);
+  bindParams(st.handle(), *this);
   while (st.step()) {
   }
   return sqlite3_changes(db_->handle());
@@ -151,8 +163,7 @@ void Query::resetFields() {
   baseTable_.clear();
 }
 
-void Query::describeColumns(sqlite3_stmt* st) {
-  resetFields();
+Query::Layout Query::planColumns(sqlite3_stmt* st) const {
   const int columns = sqlite3_column_count(st);
 
   // The base table: every column that comes from a table comes from this one, which has a
@@ -186,40 +197,87 @@ void Query::describeColumns(sqlite3_stmt* st) {
     if (keys == 1) keyColumn = candidate;
   }
 
+  // Declared fields come first and keep their place; the other columns follow as they come.
+  Layout layout;
+  for (const auto& f : fields_) {
+    if (!f->isDeclared()) continue;
+    Layout::Column field;
+    field.declared = f->index();
+    field.name = f->name();
+    field.type = f->type();
+    field.size = f->size();
+    field.column = -1;
+    layout.fields.push_back(field);
+  }
+  auto find = [&layout](const QString& name) -> Layout::Column* {
+    for (Layout::Column& f : layout.fields)
+      if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+  };
   for (int c = 0; c < columns; ++c) {
     const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
     const char* t = sqlite3_column_table_name(st, c);
     const QString origin =
         t && oneTable ? QString::fromUtf8(sqlite3_column_origin_name(st, c)) : QString();
-    Field* field = findField(name);
-    if (field && columnOfField_[size_t(field->index())] >= 0) field = nullptr;  // a repeated name
+    const bool isKey = !keyColumn.isEmpty() && origin.compare(keyColumn, Qt::CaseInsensitive) == 0;
+    Layout::Column* field = find(name);
+    if (field && field->column >= 0) field = nullptr;  // a repeated name
     if (!field) {
-      int size = 0;
+      Layout::Column made;
       const char* declared = sqlite3_column_decltype(st, c);
-      FieldType type =
-          declared ? typeFromDeclaration(QString::fromUtf8(declared), &size) : FieldType::Float;
-      if (!keyColumn.isEmpty() && origin.compare(keyColumn, Qt::CaseInsensitive) == 0)
-        type = FieldType::AutoInc;
-      QString unique = name;
-      for (int n = 1; findField(unique); ++n) unique = name + QStringLiteral("_%1").arg(n);
-      auto made = std::make_unique<Field>(this, unique, type, size, false);
-      made->index_ = int(fields_.size());
-      field = made.get();
-      fields_.push_back(std::move(made));
-      columnOfField_.push_back(-1);
-      origin_.push_back(QString());
+      made.type = declared ? typeFromDeclaration(QString::fromUtf8(declared), &made.size)
+                           : FieldType::Float;
+      if (isKey) made.type = FieldType::AutoInc;
+      made.name = name;
+      for (int n = 1; find(made.name); ++n) made.name = name + QStringLiteral("_%1").arg(n);
       // Expression columns of unknown type take the type of their first value.
-      if (!declared) untyped_.push_back(field->index());
+      made.untyped = !declared;
+      layout.fields.push_back(made);
+      field = &layout.fields.back();
     }
-    columnOfField_[size_t(field->index())] = c;
-    origin_[size_t(field->index())] = origin;
-    if (!keyColumn.isEmpty() && origin.compare(keyColumn, Qt::CaseInsensitive) == 0)
-      keyIndex_ = field->index();
+    field->column = c;
+    field->origin = origin;
+    if (isKey) layout.keyIndex = int(field - layout.fields.data());
   }
-  for (const auto& f : fields_)
-    if (columnOfField_[size_t(f->index())] < 0)
-      throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, f->name()));
-  if (keyIndex_ >= 0) baseTable_ = table;
+  for (const Layout::Column& f : layout.fields)
+    if (f.column < 0) throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, f.name));
+  if (layout.keyIndex >= 0) layout.baseTable = table;
+  return layout;
+}
+
+void Query::applyLayout(const Layout& layout) {
+  resetFields();
+  for (const Layout::Column& c : layout.fields) {
+    if (c.declared >= 0) continue;
+    auto made = std::make_unique<Field>(this, c.name, c.type, c.size, false);
+    made->index_ = int(fields_.size());
+    fields_.push_back(std::move(made));
+  }
+  columnOfField_.resize(fields_.size());
+  origin_.resize(fields_.size());
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    columnOfField_[i] = layout.fields[i].column;
+    origin_[i] = layout.fields[i].origin;
+  }
+  keyIndex_ = layout.keyIndex;
+  baseTable_ = layout.baseTable;
+}
+
+std::vector<ColumnPlan> Query::fetchPlan(const Layout& layout) const {
+  std::vector<ColumnPlan> plan;
+  for (const Layout::Column& c : layout.fields) {
+    ColumnPlan p;
+    p.type = c.type;
+    p.column = c.column;
+    p.untyped = c.untyped;
+    const Field* declared = c.declared >= 0 ? fields_[size_t(c.declared)].get() : nullptr;
+    if (declared && declared->codec())
+      p.decode = [this, declared](const StoredValue& stored, FieldType) {
+        return readColumn(stored, *declared);
+      };
+    plan.push_back(std::move(p));
+  }
+  return plan;
 }
 
 QVariant Query::readColumn(const StoredValue& stored, const Field& field) const {
@@ -260,20 +318,94 @@ void Query::open() {
   openRows({});
 }
 
+namespace {
+
+QVariantList boundValues(const std::vector<Param>& params) {
+  QVariantList values;
+  for (const Param& p : params) values.append(p.boundValue());
+  return values;
+}
+
+bool sameValues(const QVariantList& a, const QVariantList& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] || a[i].typeId() != b[i].typeId() || a[i].isNull() != b[i].isNull())
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void Query::prefetch() {
+  if (prefetch_ || !db_ || !db_->isOpen() || db_->inTransaction() ||
+      !sqlite3_get_autocommit(db_->handle()) || (isActive() && pickMode()))
+    return;
+  for (const auto& f : fields_)
+    if (f->codec()) return;
+  applyMasterParams();
+  try {
+    auto p = std::make_unique<Prefetch>();
+    p->job = std::make_unique<FetchJob>(*db_, sql_);
+    bindParams(p->job->statement(), *this);
+    p->layout = planColumns(p->job->statement());
+    p->job->start(fetchPlan(p->layout));
+    p->sql = sql_;
+    p->bound = boundValues(params_);
+    p->changes = db_->changeCount();
+    prefetch_ = std::move(p);
+  } catch (const Error&) {
+    // The open reads as usual and says what is wrong.
+  }
+}
+
+void Query::dropPrefetch() {
+  prefetch_.reset();
+}
+
+bool Query::adoptPrefetch() {
+  std::unique_ptr<Prefetch> p = std::move(prefetch_);
+  if (!p || p->sql != sql_ || !sameValues(p->bound, boundValues(params_)) ||
+      p->changes != db_->changeCount() || !sqlite3_get_autocommit(db_->handle()))
+    return false;
+  // Fields may have been declared since.
+  for (const Layout::Column& c : p->layout.fields)
+    if (c.declared >= 0 &&
+        (c.declared >= int(fields_.size()) || fields_[size_t(c.declared)]->name() != c.name))
+      return false;
+  if (std::count_if(fields_.begin(), fields_.end(),
+                    [](const auto& f) { return f->isDeclared(); }) !=
+      std::count_if(p->layout.fields.begin(), p->layout.fields.end(),
+                    [](const Layout::Column& c) { return c.declared >= 0; }))
+    return false;
+  try {
+    RowFetch& fetched = p->job->wait();
+    applyLayout(p->layout);
+    takeRows(fetched);
+  } catch (const Error&) {
+    return false;  // read again here, which reports the failure as an open does
+  }
+  return true;
+}
+
 void Query::openRows(const QString& keepSort) {
   if (!db_ || !db_->isOpen())
     throw Error(QStringLiteral("%1: The database is not open").arg(name_));
   applyMasterParams();
   try {
-    Statement st(*db_, sql_);
-    bindParams(st, *this);
-    untyped_.clear();
-    describeColumns(st.handle());
+    if (!adoptPrefetch()) {
+      Statement st(*db_, sql_);
+      bindParams(st.handle(), *this);
+      const Layout layout = planColumns(st.handle());
+      applyLayout(layout);
+      RowFetch fetched(fetchPlan(layout));
+      while (st.step()) fetched.take(st.handle());
+      fetched.finish();
+      takeRows(fetched);
+    }
     linkIndexes_.clear();
     if (pickMode())
       for (const QString& column : linkingColumns())
         linkIndexes_.push_back(FieldByName(column).index());
-    readRows(st);
     all_.resize(rows_);
     std::iota(all_.begin(), all_.end(), RowId(0));
     alive_.assign(rows_, true);
@@ -303,35 +435,10 @@ void Query::openRows(const QString& keepSort) {
   notifyDetails();
 }
 
-void Query::readRows(Statement& st) {
-  sqlite3_stmt* h = st.handle();
-  auto makeColumns = [this] {
-    columns_.clear();
-    columns_.reserve(fields_.size());
-    for (const auto& f : fields_) columns_.emplace_back(f->type());
-  };
-  makeColumns();
-  while (st.step()) {
-    if (rows_ == 0 && !untyped_.empty()) {
-      for (int index : untyped_) {
-        const int storage = sqlite3_column_type(h, columnOfField_[size_t(index)]);
-        fields_[size_t(index)]->type_ = storage == SQLITE_INTEGER ? FieldType::Integer
-                                        : storage == SQLITE_TEXT  ? FieldType::Text
-                                                                  : FieldType::Float;
-      }
-      makeColumns();
-    }
-    const RowId id = rows_++;
-    for (const auto& f : fields_) {
-      const StoredValue stored{h, columnOfField_[size_t(f->index())]};
-      CompactColumn& column = columns_[size_t(f->index())];
-      if (f->codec())
-        column.set(id, readColumn(stored, *f));
-      else
-        column.setStored(id, stored);
-    }
-  }
-  for (CompactColumn& column : columns_) column.settle();
+void Query::takeRows(RowFetch& fetched) {
+  for (size_t f = 0; f < fields_.size(); ++f) fields_[f]->type_ = fetched.type(int(f));
+  columns_ = std::move(fetched.columns());
+  rows_ = fetched.rows();
 }
 
 void Query::discardRows() {

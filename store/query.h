@@ -19,7 +19,9 @@ namespace tw::store {
 
 class Database;
 class DataSource;
-class Statement;
+class FetchJob;
+class RowFetch;
+struct ColumnPlan;
 
 // A named parameter of a query's text (":zn").
 class Param {
@@ -99,6 +101,12 @@ class Query : public QObject {
   void open();
   void close();
   void setActive(bool active) { active ? open() : close(); }
+  // Starts reading the rows the next open() would read, on a thread and connection of their own,
+  // so that several queries read side by side; that open() then takes them when nothing was
+  // written through the connection meanwhile and the text and parameters are the same, and reads
+  // as usual otherwise. Does nothing inside a transaction (a read elsewhere would not see its
+  // rows) or for a query with a codec field.
+  void prefetch();
   bool isActive() const { return state_ != State::Inactive; }
   State state() const { return state_; }
   // Runs the text again and keeps the current row, sort and filter.
@@ -175,9 +183,29 @@ class Query : public QObject {
   void checkCanModify() const;
   void setState(State state);
   void resetFields();
-  void describeColumns(sqlite3_stmt* st);
+  // What the columns of a statement make of the fields, worked out without touching them.
+  struct Layout {
+    struct Column {
+      int declared = -1;  // the declared field's index, or -1 for a field made at the open
+      QString name;
+      FieldType type = FieldType::Float;
+      int size = 0;
+      int column = 0;
+      QString origin;
+      bool untyped = false;
+    };
+    std::vector<Column> fields;  // in field order
+    int keyIndex = -1;
+    QString baseTable;
+  };
+  Layout planColumns(sqlite3_stmt* st) const;
+  void applyLayout(const Layout& layout);
+  std::vector<ColumnPlan> fetchPlan(const Layout& layout) const;
+  void takeRows(RowFetch& fetched);
   QVariant readColumn(const StoredValue& stored, const Field& field) const;
-  void readRows(Statement& st);
+  // The rows of a prefetch that still stands for this open, or false.
+  bool adoptPrefetch();
+  void dropPrefetch();
   void discardRows();
   void openRows(const QString& keepSort);
   // Rows
@@ -228,7 +256,6 @@ class Query : public QObject {
   std::vector<std::unique_ptr<Field>> fields_;
   std::vector<int> columnOfField_;  // result column per field
   std::vector<QString> origin_;     // column of the base table per field, empty when none
-  std::vector<int> untyped_;        // fields whose type the first row decides
 
   State state_ = State::Inactive;
   // Rows are numbered as they came; a number stays with its row while the query is open.
@@ -268,6 +295,9 @@ class Query : public QObject {
   bool pickStale_ = true;
   std::vector<QPointer<Query>> details_;
   bool opening_ = false;
+
+  struct Prefetch;
+  std::unique_ptr<Prefetch> prefetch_;
 };
 
 }  // namespace tw::store

@@ -79,8 +79,17 @@ void Query::masterChanged() {
 void Query::notifyDetails() {
   if (opening_) return;
   const auto details = details_;
+  // Details that run their text again for the new row read side by side.
+  const auto rerun = [](const QPointer<Query>& d) {
+    return d && d->isActive() && !d->pickMode() && !d->linkParams().isEmpty();
+  };
+  if (std::count_if(details.begin(), details.end(), rerun) > 1)
+    for (const QPointer<Query>& detail : details)
+      if (rerun(detail)) detail->prefetch();
   for (const QPointer<Query>& detail : details)
     if (detail) detail->masterChanged();
+  for (const QPointer<Query>& detail : details)
+    if (detail) detail->dropPrefetch();
 }
 
 std::vector<qint64> Query::linkKeys(RowId id) const {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "store/rowfetch.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw::store {
+
+class Database;
+
+// A query's rows read on a thread of their own, through a reading connection of their own, as the
+// database stood when the read was started: the write-ahead log lets the one connection that
+// writes go on meanwhile without the read seeing it.
+//
+// Only the creating thread calls the members; the reading thread touches the statement and the
+// rows until wait() returns.
+class FetchJob {
+ public:
+  // Prepares the text on a reading connection (throws tw::Error when it does not prepare).
+  FetchJob(Database& db, const QString& sql);
+  ~FetchJob();
+  FetchJob(const FetchJob&) = delete;
+  FetchJob& operator=(const FetchJob&) = delete;
+
+  // For binding and describing the columns before start().
+  sqlite3_stmt* statement() const { return st_; }
+  // Fixes what the read sees (the database as it is now) and starts reading.
+  void start(std::vector<ColumnPlan> plan);
+  // Waits for the last row. Throws tw::Error with SQLite's message when the read failed.
+  RowFetch& wait();
+  // Stops a running read and gives the connection back; wait() then fails. Also called by the
+  // database when it closes.
+  void abandon();
+
+ private:
+  void read();
+
+  Database* db_;
+  sqlite3* reader_ = nullptr;
+  sqlite3_stmt* st_ = nullptr;
+  std::optional<RowFetch> rows_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  QString error_;
+  bool waited_ = false;
+};
+
+}  // namespace tw::store

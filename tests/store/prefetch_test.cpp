@@ -1,0 +1,168 @@
+// Rows read ahead on a thread of their own: the open that takes them reads what it would have read.
+#include <QElapsedTimer>
+
+#include "core/error.h"
+#include "store/database.h"
+#include "store_fixture.h"
+
+namespace tw::test {
+namespace {
+
+using store::Field;
+using store::FieldType;
+using store::Query;
+
+// Everything an open leaves to be seen: the fields with their types, every value, whether rows
+// can be changed.
+QStringList picture(const Query& q) {
+  QStringList out;
+  out << QStringLiteral("modifiable=%1").arg(q.canModify());
+  for (int f = 0; f < q.fieldCount(); ++f) {
+    const Field& field = q.field(f);
+    out << QStringLiteral("%1:%2:%3")
+               .arg(field.name())
+               .arg(int(field.type()))
+               .arg(columnOf(q, field.name()).join(QLatin1Char('|')));
+  }
+  return out;
+}
+
+class PrefetchTest : public StoreTest {
+ protected:
+  QStringList openedPlainly(const QString& sql) {
+    Query q(QStringLiteral("plain"), &con);
+    q.setSQL(sql);
+    if (q.findParam(QStringLiteral("zn"))) q.paramByName(QStringLiteral("zn")).setValue("AA1");
+    q.open();
+    return picture(q);
+  }
+};
+
+TEST_F(PrefetchTest, AnOpenTakingReadAheadRowsShowsWhatAPlainOpenShows) {
+  const char* texts[] = {
+      "select * from tb_pr ORDER BY pr",
+      "select * from tb_pr WHERE zn=:zn ORDER BY pr",
+      // Expression columns take the type of their first value.
+      "select zn, count(*) as n, sum(qty_pr) as q, max(name_pr) as m from tb_pr group by zn",
+      "select T1.name_pr, T2.type, T1.zn from tb_pr T1 left join tb_k T2 on T1.name_pr = "
+      "T2.name_pr",
+      "select * from tb_pr WHERE zn='nobody'",
+  };
+  int line = 100;
+  for (const char* text : texts) {
+    const QString sql = QString::fromLatin1(text);
+    Query plain(QStringLiteral("plain"), &con);
+    plain.addField(QStringLiteral("zn"), FieldType::Text, 20);  // a declared field keeps its place
+    plain.setSQL(sql);
+    if (plain.findParam(QStringLiteral("zn")))
+      plain.paramByName(QStringLiteral("zn")).setValue("AA1");
+    plain.open();
+    Query q(QStringLiteral("ahead"), &con);
+    q.addField(QStringLiteral("zn"), FieldType::Text, 20);
+    q.setSQL(sql);
+    if (q.findParam(QStringLiteral("zn"))) q.paramByName(QStringLiteral("zn")).setValue("AA1");
+    q.prefetch();
+    // Written by another program after the read began, so only rows read ahead miss it.
+    db.exec(QStringLiteral("INSERT INTO tb_pr (di_pr, name_pr, qty_pr, zn) VALUES (%1, 'Мёд', 1, "
+                           "'AA1')")
+                .arg(++line));
+    q.open();
+    EXPECT_EQ(picture(q), picture(plain)) << text;
+  }
+}
+
+TEST_F(PrefetchTest, WhatIsWrittenThroughTheConnectionBeforeTheOpenIsRead) {
+  Query q(QStringLiteral("lines"), &con);
+  q.setSQL(QStringLiteral("select * from tb_pr WHERE zn=:zn ORDER BY pr"));
+  q.paramByName(QStringLiteral("zn")).setValue("AA1");
+  q.prefetch();
+  con.exec(QStringLiteral("INSERT INTO tb_pr (di_pr, name_pr, zn) VALUES (15, 'Мёд', 'AA1')"));
+  q.open();
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")),
+            QStringList({"Чай", "Хлеб", "Молоко", "Сыр", "Мёд"}));
+
+  // A parameter changed after the read began: the open reads for the new value.
+  q.close();
+  q.prefetch();
+  q.paramByName(QStringLiteral("zn")).setValue("BB2");
+  q.open();
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок"}));
+}
+
+TEST_F(PrefetchTest, TheReadSeesTheDatabaseAsItStoodWhenItBegan) {
+  Query q(QStringLiteral("lines"), &con);
+  q.setSQL(QStringLiteral("select name_pr from tb_pr WHERE zn='BB2' ORDER BY pr"));
+  q.prefetch();
+  // Another program writes meanwhile; the write is not held up by the read.
+  db.exec(QStringLiteral("INSERT INTO tb_pr (di_pr, name_pr, zn) VALUES (23, 'Вода', 'BB2')"));
+  q.open();
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок"}));
+  q.close();
+  q.open();
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок", "Вода"}));
+}
+
+TEST_F(PrefetchTest, AReadThatFailsFailsTheOpenAsAPlainReadDoes) {
+  const QString sql = QStringLiteral("select abs(-9223372036854775807 - 1) as x");
+  QString plainMessage;
+  try {
+    openedPlainly(sql);
+  } catch (const Error& e) {
+    plainMessage = e.text();
+  }
+  ASSERT_FALSE(plainMessage.isEmpty());
+  Query q(QStringLiteral("failing"), &con);
+  q.setSQL(sql);
+  q.prefetch();
+  try {
+    q.open();
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.text(), plainMessage);
+  }
+  EXPECT_FALSE(q.isActive());
+}
+
+TEST_F(PrefetchTest, ClosingTheDatabaseStopsALongRead) {
+  Query q(QStringLiteral("endless"), &con);
+  q.setSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+  q.prefetch();
+  QElapsedTimer timer;
+  timer.start();
+  con.close();
+  EXPECT_LT(timer.elapsed(), 5000);  // not a speed figure: an unstopped read never ends
+  EXPECT_THROW(q.open(), Error);
+  // Opened again, the file is as it was: the read left no log behind.
+  con.open(db.path());
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_pr")), QStringLiteral("6"));
+}
+
+TEST_F(PrefetchTest, DetailsOfAMovedMasterReadSideBySideAndFollowIt) {
+  Query registers(QStringLiteral("qry_zn"), &con);
+  registers.setSQL(QStringLiteral("select * from tb_zn ORDER BY zn"));
+  store::DataSource ds(QStringLiteral("ds_zn"), &registers);
+  Query lines(QStringLiteral("qry_rep"), &con);
+  lines.setSQL(QStringLiteral("select * from tb_pr WHERE zn=:zn ORDER BY pr"));
+  lines.setMasterSource(&ds);
+  Query names(QStringLiteral("qry_k"), &con);
+  names.setSQL(
+      QStringLiteral("select name_pr, count(*) as n from tb_pr WHERE zn=:zn "
+                     "group by name_pr order by name_pr"));
+  names.setMasterSource(&ds);
+  registers.open();
+  lines.open();
+  names.open();
+  lines.setSort(QStringLiteral("name_pr DESC"));
+  registers.next();
+  EXPECT_EQ(columnOf(lines, QStringLiteral("name_pr")), QStringList({"Сок", "Кофе"}));
+  EXPECT_EQ(lines.sort(), QStringLiteral("name_pr DESC"));
+  EXPECT_EQ(columnOf(names, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок"}));
+  EXPECT_EQ(names.FieldByName(QStringLiteral("n")).type(), FieldType::Integer);
+  registers.first();
+  EXPECT_EQ(columnOf(names, QStringLiteral("name_pr")),
+            QStringList({"Молоко", "Сыр", "Хлеб", "Чай"}));
+}
+
+}  // namespace
+}  // namespace tw::test
