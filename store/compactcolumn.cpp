@@ -61,18 +61,19 @@ bool storedMs(std::string_view text, qint64* ms) {
 }  // namespace
 
 int StoredValue::storage() const {
-  return sqlite3_column_type(statement, column);
+  return statement ? sqlite3_column_type(statement, column) : taken;
 }
 
 qint64 StoredValue::integer() const {
-  return sqlite3_column_int64(statement, column);
+  return statement ? sqlite3_column_int64(statement, column) : takenInteger;
 }
 
 double StoredValue::real() const {
-  return sqlite3_column_double(statement, column);
+  return statement ? sqlite3_column_double(statement, column) : takenReal;
 }
 
 std::string_view StoredValue::text() const {
+  if (!statement) return takenText;
   // The text first, then its length: asking for the text may convert the value.
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   return std::string_view(t ? t : "", size_t(sqlite3_column_bytes(statement, column)));

@@ -15,10 +15,15 @@ namespace tw::store {
 
 class RowFilter;
 
-// A column of a stepped statement, read the way the dataset reads it.
+// A column of a stepped statement, read the way the dataset reads it; or, without a statement,
+// such a value taken earlier (a reader thread hands rows on to the threads that keep them).
 struct StoredValue {
   sqlite3_stmt* statement = nullptr;
   int column = 0;
+  int taken = 0;  // the taken value's storage class
+  qint64 takenInteger = 0;
+  double takenReal = 0;
+  std::string_view takenText;
 
   int storage() const;  // SQLITE_NULL, SQLITE_INTEGER, ...
   qint64 integer() const;

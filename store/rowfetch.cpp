@@ -2,10 +2,78 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
 namespace tw::store {
+
+namespace {
+
+// Rows kept on the calling thread before helpers start: most results never need them.
+constexpr quint32 kRowsBeforeHelpers = 8192;
+constexpr quint32 kBatchRows = 4096;
+// Batches waiting for the helpers; the stepping waits beyond this, so memory stays bounded.
+constexpr size_t kBatchesInFlight = 8;
+constexpr unsigned kMostHelpers = 4;
+
+}  // namespace
+
+// Rows taken from the statement, column by column, for the helpers to keep.
+struct RowFetch::Batch {
+  struct Cell {
+    qint64 bits;
+    quint32 offset;
+    quint32 length;
+    int storage;
+  };
+  quint32 firstRow = 0;
+  quint32 rows = 0;
+  std::vector<Cell> cells;  // column after column, kBatchRows each
+  std::string text;
+
+  StoredValue value(size_t column, quint32 i) const {
+    const Cell& c = cells[column * kBatchRows + i];
+    StoredValue v;
+    v.taken = c.storage;
+    v.takenInteger = c.bits;
+    v.takenReal = std::bit_cast<double>(c.bits);
+    v.takenText = std::string_view(text.data() + c.offset, c.length);
+    return v;
+  }
+};
+
+struct RowFetch::Helpers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<const Batch>> batches;
+  size_t firstIndex = 0;     // the index of batches.front()
+  std::vector<size_t> next;  // per helper: the next batch it keeps
+  bool done = false;
+  std::vector<std::thread> threads;
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+    threads.clear();
+  }
+};
 
 RowFetch::RowFetch(std::vector<ColumnPlan> plan) : plan_(std::move(plan)) {
   makeColumns();
+}
+
+RowFetch::~RowFetch() {
+  if (helpers_) helpers_->stop();
 }
 
 void RowFetch::makeColumns() {
@@ -14,20 +82,20 @@ void RowFetch::makeColumns() {
   for (const ColumnPlan& p : plan_) columns_.emplace_back(p.type);
 }
 
-void RowFetch::take(sqlite3_stmt* st) {
-  if (rows_ == 0) {
-    bool decided = false;
-    for (ColumnPlan& p : plan_) {
-      if (!p.untyped) continue;
-      const int storage = sqlite3_column_type(st, p.column);
-      p.type = storage == SQLITE_INTEGER ? FieldType::Integer
-               : storage == SQLITE_TEXT  ? FieldType::Text
-                                         : FieldType::Float;
-      decided = true;
-    }
-    if (decided) makeColumns();
+void RowFetch::decideTypes(sqlite3_stmt* st) {
+  bool decided = false;
+  for (ColumnPlan& p : plan_) {
+    if (!p.untyped) continue;
+    const int storage = sqlite3_column_type(st, p.column);
+    p.type = storage == SQLITE_INTEGER ? FieldType::Integer
+             : storage == SQLITE_TEXT  ? FieldType::Text
+                                       : FieldType::Float;
+    decided = true;
   }
-  const quint32 row = rows_++;
+  if (decided) makeColumns();
+}
+
+void RowFetch::keepRow(sqlite3_stmt* st, quint32 row) {
   for (size_t f = 0; f < plan_.size(); ++f) {
     const ColumnPlan& p = plan_[f];
     const StoredValue stored{st, p.column};
@@ -38,7 +106,115 @@ void RowFetch::take(sqlite3_stmt* st) {
   }
 }
 
+void RowFetch::take(sqlite3_stmt* st) {
+  if (rows_ == 0) decideTypes(st);
+  if (batch_) {
+    takeIntoBatch(st);
+    return;
+  }
+  keepRow(st, rows_++);
+  if (rows_ < kRowsBeforeHelpers || plan_.size() < 2) return;
+  for (const ColumnPlan& p : plan_)
+    if (p.decode) return;
+  const unsigned helpers =
+      std::min({kMostHelpers, std::max(1u, std::thread::hardware_concurrency() - 1),
+                unsigned(plan_.size())});
+  if (helpers < 2) return;
+  helpers_ = std::make_unique<Helpers>();
+  helpers_->next.assign(helpers, 0);
+  for (unsigned h = 0; h < helpers; ++h) {
+    helpers_->threads.emplace_back([this, h, helpers] {
+      Helpers& shared = *helpers_;
+      for (;;) {
+        std::shared_ptr<const Batch> batch;
+        {
+          std::unique_lock lock(shared.mutex);
+          shared.changed.wait(lock, [&] {
+            return shared.next[h] < shared.firstIndex + shared.batches.size() || shared.done;
+          });
+          if (shared.next[h] >= shared.firstIndex + shared.batches.size()) return;
+          batch = shared.batches[shared.next[h] - shared.firstIndex];
+        }
+        // Each helper keeps every helpers-th column, so no column is touched by two threads.
+        for (size_t f = h; f < plan_.size(); f += helpers)
+          for (quint32 i = 0; i < batch->rows; ++i)
+            columns_[f].setStored(batch->firstRow + i, batch->value(f, i));
+        {
+          std::lock_guard lock(shared.mutex);
+          ++shared.next[h];
+          const size_t slowest = *std::min_element(shared.next.begin(), shared.next.end());
+          while (shared.firstIndex < slowest) {
+            shared.batches.pop_front();
+            ++shared.firstIndex;
+          }
+        }
+        shared.changed.notify_all();
+      }
+    });
+  }
+  batch_ = std::make_unique<Batch>();
+}
+
+void RowFetch::takeIntoBatch(sqlite3_stmt* st) {
+  Batch& b = *batch_;
+  if (b.rows == 0) {
+    b.firstRow = rows_;
+    b.cells.resize(plan_.size() * kBatchRows);
+    b.text.clear();
+  }
+  for (size_t f = 0; f < plan_.size(); ++f) {
+    const ColumnPlan& p = plan_[f];
+    Batch::Cell& cell = b.cells[f * kBatchRows + b.rows];
+    // The storage class first: reading the value may convert it.
+    cell.storage = sqlite3_column_type(st, p.column);
+    cell.bits = 0;
+    cell.offset = cell.length = 0;
+    if (cell.storage == SQLITE_NULL) continue;
+    switch (p.type) {
+      case FieldType::Integer:
+      case FieldType::AutoInc:
+        cell.bits = sqlite3_column_int64(st, p.column);
+        break;
+      case FieldType::Float:
+        cell.bits = std::bit_cast<qint64>(sqlite3_column_double(st, p.column));
+        break;
+      case FieldType::DateTime:
+        if (cell.storage != SQLITE_TEXT) break;
+        [[fallthrough]];
+      case FieldType::Text: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, p.column));
+        const int bytes = sqlite3_column_bytes(st, p.column);
+        cell.offset = quint32(b.text.size());
+        cell.length = quint32(bytes);
+        if (t) b.text.append(t, size_t(bytes));
+        break;
+      }
+    }
+  }
+  ++b.rows;
+  ++rows_;
+  if (b.rows == kBatchRows) handOn();
+}
+
+void RowFetch::handOn() {
+  std::shared_ptr<const Batch> full(batch_.release());
+  batch_ = std::make_unique<Batch>();
+  Helpers& shared = *helpers_;
+  {
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&] { return shared.batches.size() < kBatchesInFlight; });
+    shared.batches.push_back(std::move(full));
+  }
+  shared.changed.notify_all();
+}
+
 void RowFetch::finish() {
+  if (helpers_) {
+    if (batch_ && batch_->rows > 0) handOn();
+    batch_.reset();
+    helpers_->stop();
+    helpers_.reset();
+  }
   for (CompactColumn& column : columns_) column.settle();
 }
 

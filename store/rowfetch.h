@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "store/compactcolumn.h"
@@ -23,13 +24,19 @@ struct ColumnPlan {
 
 // The rows of a result, gathered column by column as the statement steps. Touches nothing but
 // itself and the statement, so a reader thread can fill it.
+//
+// A long result is kept by helper threads, each keeping some of the columns, while the calling
+// thread only steps and takes the values: stepping alone then sets the pace.
 class RowFetch {
  public:
   explicit RowFetch(std::vector<ColumnPlan> plan);
+  ~RowFetch();
+  RowFetch(const RowFetch&) = delete;
+  RowFetch& operator=(const RowFetch&) = delete;
 
   // Takes the row the statement stands on.
   void take(sqlite3_stmt* st);
-  // After the last row: the columns stop growing their lookups.
+  // After the last row: every row is kept and the columns stop growing their lookups.
   void finish();
 
   quint32 rows() const { return rows_; }
@@ -38,11 +45,20 @@ class RowFetch {
   std::vector<CompactColumn>& columns() { return columns_; }
 
  private:
+  struct Batch;
+  struct Helpers;
+
   void makeColumns();
+  void decideTypes(sqlite3_stmt* st);
+  void keepRow(sqlite3_stmt* st, quint32 row);
+  void takeIntoBatch(sqlite3_stmt* st);
+  void handOn();
 
   std::vector<ColumnPlan> plan_;
   std::vector<CompactColumn> columns_;
   quint32 rows_ = 0;
+  std::unique_ptr<Batch> batch_;
+  std::unique_ptr<Helpers> helpers_;
 };
 
 }  // namespace tw::store

@@ -164,5 +164,47 @@ TEST_F(PrefetchTest, DetailsOfAMovedMasterReadSideBySideAndFollowIt) {
             QStringList({"Молоко", "Сыр", "Хлеб", "Чай"}));
 }
 
+// Long results are kept by helper threads, batch by batch: every row must come back as stored,
+// nulls, texts, numbers and date-times alike, through a plain open and a read-ahead one.
+TEST_F(PrefetchTest, EveryRowOfALongResultIsKeptAsStored) {
+  constexpr int kRows = 30011;  // several batches and a partial one
+  db.exec(QStringLiteral(
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "INSERT INTO tb_pr (di_pr, di_chek, data_pr, name_pr, qty_pr, zn) "
+              "SELECT i, CASE WHEN i % 5 = 0 THEN NULL ELSE i % 97 END, "
+              "printf('2024-%02d-%02d %02d:%02d:00', 1 + i % 12, 1 + i % 28, i % 24, i % 60), "
+              "CASE WHEN i % 3 = 0 THEN NULL ELSE 'товар ' || (i % 1000) END, i * 0.25, 'LONG' "
+              "FROM n")
+              .arg(kRows));
+  for (bool ahead : {false, true}) {
+    Query q(QStringLiteral("long"), &con);
+    q.setSQL(
+        QStringLiteral("select di_pr, di_chek, data_pr, name_pr, qty_pr, cast(di_pr as integer) * "
+                       "2 as twice from tb_pr "
+                       "WHERE zn='LONG' ORDER BY di_pr"));
+    if (ahead) q.prefetch();
+    q.open();
+    ASSERT_EQ(q.recordCount(), kRows);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("twice")).type(), FieldType::Integer);
+    int wrong = 0;
+    for (int row = 0; row < kRows && wrong < 5; ++row) {
+      const int i = row + 1;
+      const QVariant chek = q.valueAt(row, 1);
+      const QVariant name = q.valueAt(row, 3);
+      const QDateTime when(QDate(2024, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60));
+      const bool right =
+          q.valueAt(row, 0).toInt() == i && (i % 5 == 0 ? chek.isNull() : chek.toInt() == i % 97) &&
+          q.valueAt(row, 2).toDateTime() == when &&
+          (i % 3 == 0 ? name.isNull()
+                      : name.toString() == QStringLiteral("товар %1").arg(i % 1000)) &&
+          q.valueAt(row, 4).toDouble() == i * 0.25 && q.valueAt(row, 5).toLongLong() == 2 * i;
+      if (!right) {
+        ++wrong;
+        ADD_FAILURE() << (ahead ? "read ahead" : "plain") << ", row " << row;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tw::test
