@@ -53,6 +53,12 @@ class CompactColumn {
   bool isNull(quint32 row) const;
   // Equal keys mean equal values (the master link's comparison).
   qint64 key(quint32 row) const;
+  // For each of the rows: mixes its key into hashes[i] (the master link's buckets), or marks
+  // null[i] for a null.
+  void mixKeys(const std::vector<quint32>& rows, std::vector<quint64>& hashes,
+               std::vector<char>& null) const;
+  // What mixKeys makes of a hash and a key.
+  static qint64 mixedKey(quint64 hash, qint64 key);
   // The key a value would have; false when no row can hold it.
   bool keyOf(const QVariant& value, qint64* key) const;
 

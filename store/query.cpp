@@ -448,6 +448,7 @@ void Query::discardRows() {
   alive_.clear();
   view_.clear();
   pickIndex_.clear();
+  pickBuckets_.clear();
   pickLater_.clear();
   pickStale_ = true;
   editing_.reset();

@@ -227,6 +227,8 @@ class Query : public QObject {
   int compareLink(RowId a, const std::vector<qint64>& probe) const;
   void linkValuesChanged(RowId id, const std::vector<qint64>& before);
   std::vector<qint64> linkKeys(RowId id) const;
+  // The bucket hash of linking keys, as CompactColumn::mixKeys makes it.
+  quint64 linkHash(const std::vector<qint64>& keys) const;
   // After the view row `row` went: the current row stays at that place, and views and details
   // hear of it.
   void settleAfterRemoval(int row);
@@ -288,8 +290,10 @@ class Query : public QObject {
   QPointer<DataSource> master_;
   QString linkText_;
   mutable QStringList linkColumns_;
-  std::vector<int> linkIndexes_;  // fields of the linking columns while picking in memory
-  std::vector<RowId> pickIndex_;  // rows by their linking values
+  std::vector<int> linkIndexes_;      // fields of the linking columns while picking in memory
+  std::vector<RowId> pickIndex_;      // rows by the hash of their linking values
+  std::vector<quint32> pickBuckets_;  // per bucket, where its rows begin in pickIndex_
+  quint64 pickMask_ = 0;
   std::vector<RowId> pickLater_;  // rows added since the index was made
   RowId pickIndexed_ = 0;         // rows below this number were there when it was made
   bool pickStale_ = true;

@@ -120,31 +120,39 @@ void Query::linkValuesChanged(RowId id, const std::vector<qint64>& before) {
     pickStale_ = true;
 }
 
+namespace {
+
+constexpr quint64 kLinkSeed = 0x2545f4914f6cdd1dULL;
+
+}  // namespace
+
+quint64 Query::linkHash(const std::vector<qint64>& keys) const {
+  quint64 h = kLinkSeed;
+  for (qint64 k : keys) h = quint64(CompactColumn::mixedKey(h, k));
+  return h;
+}
+
 void Query::buildPickIndex() {
-  // By linking values, a null before every value, as compareLink reads them: one stable sort per
-  // linking column, the last first, over keys read once per row into one array (a comparison that
-  // reads the columns costs several times as much over a million lines).
-  struct Entry {
-    qint64 key;
-    RowId id;
-    bool held;  // false for a null
-  };
+  // Rows by the hash of their linking values, in buckets laid out by counting (two passes over
+  // the rows, whatever their number); a bucket holds its rows in ascending number. A row with a
+  // null linking value matches no master row and stays out.
   std::vector<RowId> rows = all_;
-  std::sort(rows.begin(), rows.end());
-  std::vector<Entry> entries(rows.size());
-  for (auto f = linkIndexes_.rbegin(); f != linkIndexes_.rend(); ++f) {
-    const CompactColumn& column = columns_[size_t(*f)];
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const bool held = !column.isNull(rows[i]);
-      entries[i] = {held ? column.key(rows[i]) : 0, rows[i], held};
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.held != b.held) return b.held;
-      return a.held && a.key < b.key;
-    });
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].id;
-  }
-  pickIndex_ = std::move(rows);
+  if (!allInOrder_) std::sort(rows.begin(), rows.end());
+  std::vector<quint64> hashes(rows.size(), kLinkSeed);
+  std::vector<char> null(rows.size(), 0);
+  for (int f : linkIndexes_) columns_[size_t(f)].mixKeys(rows, hashes, null);
+  size_t buckets = 1;
+  while (buckets * 2 < rows.size()) buckets <<= 1;
+  pickMask_ = buckets - 1;
+  std::vector<quint32> starts(buckets + 1, 0);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!null[i]) ++starts[(hashes[i] & pickMask_) + 1];
+  for (size_t b = 0; b < buckets; ++b) starts[b + 1] += starts[b];
+  std::vector<quint32> fill(starts.begin(), starts.end() - 1);
+  pickIndex_.assign(starts.back(), 0);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!null[i]) pickIndex_[fill[hashes[i] & pickMask_]++] = rows[i];
+  pickBuckets_ = std::move(starts);
   pickIndexed_ = rows_;
   pickLater_.clear();
   pickStale_ = false;
@@ -168,13 +176,12 @@ std::vector<Query::RowId> Query::pickedRows() {
     probe.push_back(key);
   }
   if (pickStale_ || pickLater_.size() > 4096 + pickIndex_.size() / 8) buildPickIndex();
-  auto from = std::partition_point(pickIndex_.begin(), pickIndex_.end(),
-                                   [&](RowId id) { return compareLink(id, probe) < 0; });
-  auto to = std::partition_point(from, pickIndex_.end(),
-                                 [&](RowId id) { return compareLink(id, probe) == 0; });
+  const size_t bucket = size_t(linkHash(probe) & pickMask_);
   std::vector<RowId> rows;
-  for (auto it = from; it != to; ++it)
-    if (alive_[*it]) rows.push_back(*it);
+  for (quint32 i = pickBuckets_[bucket]; i < pickBuckets_[bucket + 1]; ++i) {
+    const RowId id = pickIndex_[i];
+    if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
+  }
   for (RowId id : pickLater_)
     if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
   std::sort(rows.begin(), rows.end());
