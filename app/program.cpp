@@ -20,10 +20,11 @@ namespace tw {
 Program::Program(Environment env) {
   const QString executableFolder = env.executableFolder;
   const QByteArray passwordKey = env.settings.passwordKey;
+  const bool readAhead = env.readAheadAtStart;
   form1_ = std::make_unique<TForm1>(std::move(env));
   form2_ = std::make_unique<store::TForm2>(passwordKey);
   form1_->bindDataSources(*form2_);
-  form2_->FormCreate(executableFolder, *form1_);
+  form2_->FormCreate(executableFolder, *form1_, readAhead);
   ReportWindowHost host;
   TForm1& f = *form1_;
   host.DateTimePicker1 = f.DateTimePicker1;

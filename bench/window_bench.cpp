@@ -3,19 +3,106 @@
 // module until the window has shown. The start's backup runs on the pool as in the program and is
 // waited for outside the timing. "heap_MB" is what the started program holds; run one size per
 // process (--benchmark_filter=.../1000000) for its peak resident size, "peak_rss_MB".
+// BM_WindowFilled goes on until the sales grids have their rows, read while the window shows.
+// BM_ProcessStart is the whole launch: a new process of this program, from its start until the
+// window has shown, Qt's own start included.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
 
 #include "app/program.h"
 #include "bench/benchmain.h"
 #include "bench/quietdialogs.h"
 #include "bench/salesdb.h"
+#include "store/form2.h"
 
 namespace {
+
+tw::Environment benchEnvironment(const QString& folder) {
+  tw::Environment env;
+  env.settings = tw::Settings::fresh();
+  env.executableFolder = folder;
+  env.backupInBackground = true;
+  env.readAheadAtStart = true;
+  env.startDetached = [](const QString&, const QString&) {};
+  env.openExternal = [](const QString&) {};
+  env.quit = [] {};
+  env.pause = [](int) {};
+  return env;
+}
+
+// The child of BM_ProcessStart: starts as the program does, says "shown" once the window has
+// shown, then finishes the start's backup and ends.
+int childStart(int argc, char** argv, int lines) {
+  tw::pinLocalTimeZone();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString folder = tw::bench::salesFolder(lines);
+  QDir::setCurrent(folder);
+  tw::bench::QuietDialogs dialogs;
+  tw::Dialogs::install(&dialogs);
+  {
+    auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
+    program->form1().show();
+    QApplication::processEvents();
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    program->form1().waitForBackup();
+  }
+  QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+  tw::Dialogs::install(nullptr);
+  return 0;
+}
+
+void BM_ProcessStart(benchmark::State& state) {
+  tw::bench::salesFolder(int(state.range(0)));  // made before the timing
+  for (auto _ : state) {
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-start=%1").arg(state.range(0))});
+    while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+    }
+    const qint64 shown = timer.nsecsElapsed();
+    state.SetIterationTime(double(shown) / 1e9);
+    if (!child.readLine().startsWith("shown")) state.SkipWithError("the child did not start");
+    state.PauseTiming();
+    child.waitForFinished(120000);
+    state.ResumeTiming();
+  }
+}
+
+// From the start until the grids over the register's sales have their rows, which are read while
+// the window shows.
+void BM_WindowFilled(benchmark::State& state) {
+  const QString folder = tw::bench::salesFolder(int(state.range(0)));
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(folder);
+  tw::bench::QuietDialogs dialogs;
+  tw::Dialogs::install(&dialogs);
+  for (auto _ : state) {
+    auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
+    program->form1().show();
+    tw::store::TForm2& m = program->form2();
+    while (m.qry_rep.isPending() || m.qry_k.isPending() || m.qry_pz.isPending())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.PauseTiming();
+    program->form1().waitForBackup();
+    program.reset();
+    QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+    state.ResumeTiming();
+  }
+  QDir::setCurrent(saved);
+  tw::Dialogs::install(nullptr);
+}
 
 void BM_WindowStart(benchmark::State& state) {
   const QString folder = tw::bench::salesFolder(int(state.range(0)));
@@ -27,15 +114,7 @@ void BM_WindowStart(benchmark::State& state) {
   tw::Dialogs::install(&dialogs);
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
-    tw::Environment env;
-    env.settings = tw::Settings::fresh();
-    env.executableFolder = folder;
-    env.backupInBackground = true;
-    env.startDetached = [](const QString&, const QString&) {};
-    env.openExternal = [](const QString&) {};
-    env.quit = [] {};
-    env.pause = [](int) {};
-    auto program = std::make_unique<tw::Program>(std::move(env));
+    auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
     program->form1().show();
     QApplication::processEvents();
     state.PauseTiming();
@@ -65,6 +144,25 @@ BENCHMARK(BM_WindowStart)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_WindowFilled)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ProcessStart)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strncmp(argv[1], "--child-start=", 14) == 0)
+    return childStart(argc, argv, std::atoi(argv[1] + 14));
   return tw::bench::runBenchmarks<QApplication>(argc, argv);
 }

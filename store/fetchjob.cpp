@@ -32,7 +32,27 @@ void FetchJob::start(std::vector<ColumnPlan> plan) {
     error_ = QString::fromUtf8(sqlite3_errmsg(reader_));
     return;
   }
-  thread_ = std::thread([this] { read(); });
+  thread_ = std::thread([this] {
+    read();
+    std::function<void()> callback;
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      callback = whenRead_;
+    }
+    if (callback) callback();
+  });
+}
+
+void FetchJob::whenRead(std::function<void()> callback) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!ended_ && thread_.joinable()) {
+      whenRead_ = std::move(callback);
+      return;
+    }
+  }
+  callback();
 }
 
 void FetchJob::read() {

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -33,6 +35,9 @@ class FetchJob {
   sqlite3_stmt* statement() const { return st_; }
   // Fixes what the read sees (the database as it is now) and starts reading.
   void start(std::vector<ColumnPlan> plan);
+  // Calls back once the read has ended, on the reading thread (at once, on this one, when it has
+  // ended already).
+  void whenRead(std::function<void()> callback);
   // Waits for the last row. Throws tw::Error with SQLite's message when the read failed.
   RowFetch& wait();
   // Stops a running read and gives the connection back; wait() then fails. Also called by the
@@ -50,6 +55,9 @@ class FetchJob {
   std::atomic<bool> stop_{false};
   QString error_;
   bool waited_ = false;
+  std::mutex mutex_;
+  bool ended_ = false;
+  std::function<void()> whenRead_;
 };
 
 }  // namespace tw::store

@@ -152,7 +152,7 @@ TForm2::TForm2(const QByteArray& passwordKey, QObject* parent)
 
 TForm2::~TForm2() = default;
 
-void TForm2::FormCreate(const QString& executableFolder, Form2Host& host) {
+void TForm2::FormCreate(const QString& executableFolder, Form2Host& host, bool readAhead) {
   try {
     con_tb.open(QDir(executableFolder).filePath(QStringLiteral("bazes/bazess.db")));
     qry_zn.open();
@@ -160,8 +160,12 @@ void TForm2::FormCreate(const QString& executableFolder, Form2Host& host) {
     // they read side by side while the small queries open.
     for (Query* q : {&qry_rep, &qry_k, &qry_pz}) q->prefetch();
     for (Query* q :
-         {&qry_z, &qry_ch, &qry_pr, &qry_rep, &qry_k, &qry_f, &qry_type, &qry_kf, &qry_pz})
-      q->open();
+         {&qry_z, &qry_ch, &qry_pr, &qry_rep, &qry_k, &qry_f, &qry_type, &qry_kf, &qry_pz}) {
+      if (readAhead && (q == &qry_rep || q == &qry_k || q == &qry_pz))
+        q->openAhead();
+      else
+        q->open();
+    }
     qry_ch.setSort(QStringLiteral("di_chek ASC"));
     host.setPickerKey(qry_zn.FieldByName(QStringLiteral("zn")).asString());
     while (!qry_type.eof()) {

@@ -38,8 +38,9 @@ class TForm2 : public QObject {
 
   // Opens bazes/bazess.db under the executable's folder, then the queries, and hands the active
   // register and the pick lists to the host. A failure is shown once through the host and
-  // leaves the queries opened so far open.
-  void FormCreate(const QString& executableFolder, Form2Host& host);
+  // leaves the queries opened so far open. With readAhead the three queries over the register's
+  // sales open ahead (Query::openAhead): the window can show while their rows are read.
+  void FormCreate(const QString& executableFolder, Form2Host& host, bool readAhead = false);
 
   static QString databaseErrorText();   // "Ошибка Базы данных (MS Access)"
   static QString databaseErrorTitle();  // "Норбіт-Келтра"

@@ -139,7 +139,10 @@ Field& Query::addField(const QString& name, FieldType type, int size) {
 Field* Query::findField(const QString& name) const {
   for (const auto& f : fields_)
     if (f->name().compare(name, Qt::CaseInsensitive) == 0) return f.get();
-  return nullptr;
+  // Fields beyond the declared ones come with the rows.
+  if (!pending_) return nullptr;
+  settle();
+  return findField(name);
 }
 
 Field& Query::FieldByName(const QString& name) {
@@ -148,6 +151,7 @@ Field& Query::FieldByName(const QString& name) {
 }
 
 QStringList Query::fieldNames() const {
+  settle();
   QStringList names;
   for (const auto& f : fields_) names.append(f->name());
   return names;
@@ -358,6 +362,36 @@ void Query::prefetch() {
   }
 }
 
+void Query::openAhead() {
+  if (pending_ || isActive()) return;
+  prefetch();
+  if (!prefetch_) {
+    open();
+    return;
+  }
+  pending_ = true;
+  // The job ends its thread before this query goes, so the query is there to post to; the post
+  // is dropped with the query.
+  Query* self = this;
+  prefetch_->job->whenRead([self] {
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+          if (self->pending_) self->land();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Query::land() {
+  pending_ = false;
+  try {
+    openRows({});
+  } catch (const Error&) {
+    // As an open that failed: closed. A question that wants rows says so.
+  }
+}
+
 void Query::dropPrefetch() {
   prefetch_.reset();
 }
@@ -461,6 +495,12 @@ void Query::discardRows() {
 }
 
 void Query::close() {
+  if (pending_) {
+    // Nobody has heard of the open yet.
+    pending_ = false;
+    dropPrefetch();
+    return;
+  }
   if (!isActive()) return;
   discardRows();
   ++generation_;
@@ -513,16 +553,19 @@ void Query::storeRow(RowId id, const Values& values) {
 // ---------------------------------------------------------------- values
 
 QVariant Query::valueAt(int row, int fieldIndex) const {
+  settle();
   if (row < 0 || row >= int(view_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
     return {};
   return cell(view_[size_t(row)], fieldIndex);
 }
 
 QVariant Query::currentValue(int fieldIndex) const {
+  settle();
   return valueAt(current_, fieldIndex);
 }
 
 void Query::setCurrentValue(int fieldIndex, const QVariant& value) {
+  settle();
   if (state_ != State::Edit && state_ != State::Insert)
     throw Error(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name_));
   QVariant& held = edited_[fieldIndex];

@@ -83,7 +83,10 @@ class Query : public QObject {
   Field& addField(const QString& name, FieldType type, int size = 0);
   Field& FieldByName(const QString& name);
   Field* findField(const QString& name) const;
-  int fieldCount() const { return int(fields_.size()); }
+  int fieldCount() const {
+    settle();
+    return int(fields_.size());
+  }
   Field& field(int index) const { return *fields_[size_t(index)]; }
   QStringList fieldNames() const;
 
@@ -101,14 +104,28 @@ class Query : public QObject {
   void open();
   void close();
   void setActive(bool active) { active ? open() : close(); }
+  // Opens with the rows still being read ahead (see prefetch): they are taken when the read ends,
+  // on this thread's event loop, or as soon as anything asks the query about its rows, which then
+  // waits for them. Until then the query is pending; listeners hear of the open when the rows are
+  // taken. Opens as open() does where nothing can be read ahead.
+  void openAhead();
+  // Opened ahead, rows not yet taken. Views that must not wait show nothing meanwhile; any other
+  // question to the query takes the rows first.
+  bool isPending() const { return pending_; }
   // Starts reading the rows the next open() would read, on a thread and connection of their own,
   // so that several queries read side by side; that open() then takes them when nothing was
   // written through the connection meanwhile and the text and parameters are the same, and reads
   // as usual otherwise. Does nothing inside a transaction (a read elsewhere would not see its
   // rows) or for a query with a codec field.
   void prefetch();
-  bool isActive() const { return state_ != State::Inactive; }
-  State state() const { return state_; }
+  bool isActive() const {
+    settle();
+    return state_ != State::Inactive;
+  }
+  State state() const {
+    settle();
+    return state_;
+  }
   // Runs the text again and keeps the current row, sort and filter.
   void refresh();
 
@@ -123,18 +140,36 @@ class Query : public QObject {
   // The first row, in view order, whose fields equal the values; fields separated by ';' and a
   // QVariantList of values when there are several. Returns false and stays put when none does.
   bool locate(const QString& fields, const QVariant& values);
-  bool eof() const { return eof_; }
-  bool bof() const { return bof_; }
-  bool isEmpty() const { return view_.empty(); }
-  int recordCount() const { return int(view_.size()); }
+  bool eof() const {
+    settle();
+    return eof_;
+  }
+  bool bof() const {
+    settle();
+    return bof_;
+  }
+  bool isEmpty() const {
+    settle();
+    return view_.empty();
+  }
+  int recordCount() const {
+    settle();
+    return int(view_.size());
+  }
   // The current row of the view, -1 without one.
-  int recNo() const { return current_; }
+  int recNo() const {
+    settle();
+    return current_;
+  }
 
   // --- Client-side order and filter
   // "field ASC" or "field DESC"; an empty text restores the fetched order. The query goes to its
   // first row. Reopening drops the order; a re-run by the master keeps it.
   void setSort(const QString& order);
-  const QString& sort() const { return sortText_; }
+  const QString& sort() const {
+    settle();
+    return sortText_;
+  }
   // The filter expression (see RowFilter); it holds while filtered() is on, also after reopening.
   void setFilter(const QString& expression);
   const QString& filter() const { return filterText_; }
@@ -152,7 +187,10 @@ class Query : public QObject {
   void deleteRecord();
   // Posts a pending edit or insert; nothing in browse state.
   void checkBrowseMode();
-  bool isModified() const { return modified_; }
+  bool isModified() const {
+    settle();
+    return modified_;
+  }
 
   // --- Rows of the view, for grids and reports
   QVariant valueAt(int row, int fieldIndex) const;
@@ -206,6 +244,11 @@ class Query : public QObject {
   // The rows of a prefetch that still stands for this open, or false.
   bool adoptPrefetch();
   void dropPrefetch();
+  // Takes the rows of a pending open first.
+  void settle() const {
+    if (pending_) const_cast<Query*>(this)->land();
+  }
+  void land();
   void discardRows();
   void openRows(const QString& keepSort);
   // Rows
@@ -302,6 +345,7 @@ class Query : public QObject {
 
   struct Prefetch;
   std::unique_ptr<Prefetch> prefetch_;
+  bool pending_ = false;
 };
 
 }  // namespace tw::store

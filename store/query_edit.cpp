@@ -24,6 +24,7 @@ void Query::checkCanModify() const {
 }
 
 void Query::checkBrowseMode() {
+  settle();
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (modified_)
     post();
@@ -32,6 +33,7 @@ void Query::checkBrowseMode() {
 }
 
 void Query::edit() {
+  settle();
   checkActive();
   if (state_ == State::Edit || state_ == State::Insert) return;
   checkCanModify();
@@ -46,12 +48,14 @@ void Query::edit() {
 }
 
 void Query::append() {
+  settle();
   checkCanModify();
   checkBrowseMode();
   startInsert(int(view_.size()));
 }
 
 void Query::insert() {
+  settle();
   checkCanModify();
   checkBrowseMode();
   startInsert(current_ < 0 ? 0 : current_);
@@ -86,6 +90,7 @@ void Query::startInsert(int row) {
 }
 
 void Query::post() {
+  settle();
   checkActive();
   if (state_ != State::Edit && state_ != State::Insert) return;
   const RowId id = *editing_;
@@ -126,6 +131,7 @@ void Query::post() {
 }
 
 void Query::cancel() {
+  settle();
   if (state_ == State::Insert) {
     const int row = current_;
     emit rowAboutToBeRemoved(row);
@@ -148,6 +154,7 @@ void Query::cancel() {
 }
 
 void Query::deleteRecord() {
+  settle();
   checkActive();
   if (state_ == State::Insert) {
     cancel();

@@ -265,6 +265,7 @@ void Query::sortRows(std::vector<RowId>& rows) {
 }
 
 void Query::setSort(const QString& order) {
+  settle();
   checkActive();
   const SortOrder parsed = SortOrder::parse(order);
   if (!parsed.isEmpty()) FieldByName(parsed.field);
@@ -275,6 +276,7 @@ void Query::setSort(const QString& order) {
 }
 
 void Query::setFilter(const QString& expression) {
+  settle();
   std::optional<RowFilter> parsed;
   if (!expression.trimmed().isEmpty()) {
     parsed = RowFilter::parse(expression);
@@ -287,6 +289,7 @@ void Query::setFilter(const QString& expression) {
 }
 
 void Query::setFiltered(bool on) {
+  settle();
   if (on == filtered_) return;
   if (isActive()) {
     checkBrowseMode();
@@ -306,6 +309,7 @@ void Query::applyView() {
 // ---------------------------------------------------------------- browsing
 
 void Query::checkActive() const {
+  settle();
   if (!isActive())
     throw Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
 }
@@ -364,6 +368,7 @@ int Query::moveBy(int distance) {
 }
 
 void Query::moveTo(int row) {
+  settle();
   checkActive();
   if (row < 0 || row >= int(view_.size()) || row == current_) return;
   // Leaving an untouched new row removes it, which can shift the row asked for.
@@ -374,6 +379,7 @@ void Query::moveTo(int row) {
 }
 
 bool Query::locate(const QString& fieldList, const QVariant& values) {
+  settle();
   checkActive();
   checkBrowseMode();
   const QStringList names = fieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts);

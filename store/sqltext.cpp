@@ -4,7 +4,6 @@ namespace tw::store {
 
 namespace {
 
-
 // Index just past a quoted run that starts at i with the quote character q (doubled q escapes).
 qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {
   ++i;

@@ -75,7 +75,7 @@ void DBGrid::applyWidths() {
 void DBGrid::followQuery() {
   store::Query* q = model_->query();
   if (ControlsHold::isHeld(q)) return;
-  const int row = q ? q->recNo() : -1;
+  const int row = q && !q->isPending() ? q->recNo() : -1;
   if (row == currentIndex().row() && (row < 0 || currentIndex().isValid())) return;
   syncing_ = true;
   if (row < 0 || model_->columnCount() == 0) {

@@ -70,17 +70,22 @@ void DBGridModel::setReadOnly(bool readOnly) {
     emit dataChanged(index(0, 0), index(rows_ - 1, int(shown_.size()) - 1));
 }
 
+bool DBGridModel::showsRows() const {
+  // A query opened ahead shows nothing until its rows are in: asking would wait for them.
+  return query_ && !query_->isPending();
+}
+
 void DBGridModel::reset() {
   beginResetModel();
-  rows_ = query_ ? query_->recordCount() : 0;
-  marked_ = query_ ? query_->recNo() : -1;
+  rows_ = showsRows() ? query_->recordCount() : 0;
+  marked_ = showsRows() ? query_->recNo() : -1;
   rebuildColumns();
   endResetModel();
 }
 
 void DBGridModel::rebuildColumns() {
   shown_ = given_;
-  if (shown_.isEmpty() && query_) {
+  if (shown_.isEmpty() && showsRows()) {
     for (int i = 0; i < query_->fieldCount(); ++i) {
       DBColumn column;
       column.field = query_->field(i).name();
@@ -97,7 +102,7 @@ void DBGridModel::indicatorChanged() {
   // Only the rows that lose and gain the mark change. A signal over every row costs the view a
   // pass over all its rows each time, and a report moves its query through every row.
   if (ControlsHold::isHeld(query_)) return;
-  const int now = query_ ? query_->recNo() : -1;
+  const int now = showsRows() ? query_->recNo() : -1;
   for (const int row : {marked_, now})
     if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
   marked_ = now;
@@ -136,7 +141,7 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::TextAlignmentRole) return int(column.titleAlignment);
     return {};
   }
-  if (role != Qt::DisplayRole || !query_ || section != query_->recNo()) return {};
+  if (role != Qt::DisplayRole || !showsRows() || section != query_->recNo()) return {};
   switch (query_->state()) {
     case Query::State::Edit:
       return QStringLiteral("I");

@@ -55,6 +55,7 @@ class DBGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
+  bool showsRows() const;
   void reset();
   void rebuildColumns();
   void indicatorChanged();

@@ -14,7 +14,9 @@ class AppFixture {
  public:
   static QDateTime defaultNow() { return QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)); }
   // setupSql runs against the test database before the program starts.
-  explicit AppFixture(const QDateTime& now = defaultNow(), const QString& setupSql = {});
+  // readAheadAtStart: the sales queries are read while the window shows, as in the program.
+  explicit AppFixture(const QDateTime& now = defaultNow(), const QString& setupSql = {},
+                      bool readAheadAtStart = false);
   explicit AppFixture(const QString& setupSql) : AppFixture(defaultNow(), setupSql) {}
   ~AppFixture();
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -42,6 +43,34 @@ class GridTest : public ControlsTest {
 
   DBGrid grid;
 };
+
+TEST_F(GridTest, AQueryOpenedAheadShowsNoRowsUntilTheyAreIn) {
+  Query q(QStringLiteral("lines"), &form.con_tb);
+  store::DataSource source(QStringLiteral("ds_lines"), &q);
+  q.setSQL(QStringLiteral("select * from tb_pr ORDER BY pr"));
+  DBGrid lines;
+  lines.setColumns({DBColumn{QStringLiteral("name_pr"), QStringLiteral("name"), 100}});
+  lines.setDataSource(&source);
+  QAbstractItemModelTester tester(lines.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  lines.resize(300, 200);
+  lines.show();
+  q.openAhead();
+  // Painting and asking the model do not wait for the rows.
+  lines.repaint();
+  EXPECT_TRUE(q.isPending());
+  EXPECT_EQ(lines.model()->rowCount(), 0);
+  EXPECT_FALSE(lines.model()->headerData(0, Qt::Vertical).isValid());
+  QDeadlineTimer deadline(60000);
+  while (q.isPending() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_FALSE(q.isPending());
+  EXPECT_EQ(lines.model()->rowCount(), q.recordCount());
+  EXPECT_GT(lines.model()->rowCount(), 0);
+  EXPECT_EQ(lines.model()->index(0, 0).data().toString(),
+            q.FieldByName(QStringLiteral("name_pr")).asString());
+  EXPECT_EQ(lines.currentIndex().row(), 0);
+}
 
 TEST_F(GridTest, ModelStaysConsistentThroughEveryKindOfChange) {
   // Lines of the active register, picked in memory.

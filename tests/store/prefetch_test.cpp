@@ -1,5 +1,8 @@
 // Rows read ahead on a thread of their own: the open that takes them reads what it would have read.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 #include "core/error.h"
 #include "store/database.h"
@@ -162,6 +165,74 @@ TEST_F(PrefetchTest, DetailsOfAMovedMasterReadSideBySideAndFollowIt) {
   registers.first();
   EXPECT_EQ(columnOf(names, QStringLiteral("name_pr")),
             QStringList({"Молоко", "Сыр", "Хлеб", "Чай"}));
+}
+
+// Runs the event loop until the query has taken its rows read ahead (or a minute has gone).
+void waitUntilTaken(const Query& q) {
+  QDeadlineTimer deadline(60000);
+  while (q.isPending() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+TEST_F(PrefetchTest, AQueryOpenedAheadTakesItsRowsWhenAskedOrWhenTheReadEnds) {
+  for (bool asked : {true, false}) {
+    Query q(QStringLiteral("lines"), &con);
+    q.setSQL(QStringLiteral("select * from tb_pr WHERE zn=:zn ORDER BY pr"));
+    q.paramByName(QStringLiteral("zn")).setValue("AA1");
+    QSignalSpy opened(&q, &Query::afterOpen);
+    QSignalSpy reset(&q, &Query::layoutReset);
+    q.openAhead();
+    ASSERT_TRUE(q.isPending());
+    // Nobody hears of the open before the rows are in.
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    if (asked)
+      EXPECT_EQ(q.recordCount(), 4);  // waits for them
+    else
+      waitUntilTaken(q);
+    EXPECT_FALSE(q.isPending());
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")),
+              QStringList({"Чай", "Хлеб", "Молоко", "Сыр"}));
+    // A field beyond the declared ones comes with the rows.
+    EXPECT_EQ(q.FieldByName(QStringLiteral("qty_pr")).asFloat(), 1.0);
+  }
+}
+
+TEST_F(PrefetchTest, AQueryOpenedAheadReadsWhatWasWrittenBeforeItsRowsWereTaken) {
+  Query q(QStringLiteral("lines"), &con);
+  q.setSQL(QStringLiteral("select name_pr from tb_pr WHERE zn='BB2' ORDER BY pr"));
+  q.openAhead();
+  // Nothing has been shown of it, so the rows are those of the moment they are taken.
+  con.exec(QStringLiteral("INSERT INTO tb_pr (di_pr, name_pr, zn) VALUES (23, 'Вода', 'BB2')"));
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок", "Вода"}));
+}
+
+TEST_F(PrefetchTest, ClosingAQueryOpenedAheadDropsItsRead) {
+  Query q(QStringLiteral("lines"), &con);
+  q.setSQL(QStringLiteral("select * from tb_pr ORDER BY pr"));
+  QSignalSpy reset(&q, &Query::layoutReset);
+  q.openAhead();
+  q.close();
+  EXPECT_FALSE(q.isPending());
+  EXPECT_FALSE(q.isActive());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(q.isActive());  // the end of the dropped read opens nothing
+  EXPECT_EQ(reset.count(), 0);
+  // A new text drops it too; and a query opened ahead goes away with its read running.
+  q.openAhead();
+  q.setSQL(QStringLiteral("select name_pr from tb_pr WHERE zn='BB2' ORDER BY pr"));
+  q.open();
+  EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок"}));
+  auto gone = std::make_unique<Query>(QStringLiteral("gone"), &con);
+  gone->setSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+  gone->openAhead();
+  gone.reset();
+  QCoreApplication::processEvents();
 }
 
 // Long results are kept by helper threads, batch by batch: every row must come back as stored,
