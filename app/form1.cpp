@@ -41,7 +41,7 @@ Environment Environment::standard(const Settings& settings) {
   env.pause = [](int ms) { QThread::msleep(ms); };
   env.executableFolder = QCoreApplication::applicationDirPath();
   env.backupInBackground = true;
-  env.readAheadAtStart = true;
+  env.readAhead = true;
   return env;
 }
 

@@ -65,9 +65,10 @@ struct Environment {
   // The start's backup archive is packed on the pool while the window shows (the program), not
   // before the window is built. A restore, a restart and closing wait for it.
   bool backupInBackground = false;
-  // The sales lines and the two summaries over them are read while the window shows (the
-  // program); their grids fill when the rows are in. Otherwise they are read before.
-  bool readAheadAtStart = false;
+  // The sales lines and the two summaries over them are read while the window shows, and the
+  // sales filter's lines while the grid shows the first of them (the program); their grids fill
+  // when the rows are in. Otherwise they are read before the window or the filter goes on.
+  bool readAhead = false;
 
   static Environment standard(const Settings& settings);
 };

@@ -78,7 +78,8 @@ void TForm1::Button4Click() {
       second.setValue(codeOf(edt4));
     }
     setPeriodParams(q, start, end);
-    q.open();
+    // Years of lines: the grid shows the first rows while the rest are read.
+    env_.readAhead ? q.openAhead() : q.open();
   } catch (const std::exception&) {
   }
 }

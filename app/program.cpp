@@ -20,7 +20,7 @@ namespace tw {
 Program::Program(Environment env) {
   const QString executableFolder = env.executableFolder;
   const QByteArray passwordKey = env.settings.passwordKey;
-  const bool readAhead = env.readAheadAtStart;
+  const bool readAhead = env.readAhead;
   form1_ = std::make_unique<TForm1>(std::move(env));
   form2_ = std::make_unique<store::TForm2>(passwordKey);
   form1_->bindDataSources(*form2_);

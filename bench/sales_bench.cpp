@@ -5,7 +5,9 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 
 #include "bench/benchmain.h"
 #include "bench/nohost.h"
@@ -18,6 +20,7 @@ using tw::store::Query;
 
 const QString kPeriodText = QStringLiteral(
     "select * from tb_pr WHERE data_pr BETWEEN :datN and :datK and zn=:zn and di_pr IS NOT NULL");
+constexpr int kLineFields = 11;  // declared on the sales query
 const QDateTime kFrom(QDate(2016, 1, 1), QTime(0, 0));
 const QDateTime kTo(QDate(2030, 12, 31), QTime(23, 59, 59));
 
@@ -34,8 +37,9 @@ struct Module {
   tw::store::TForm2 form{QByteArray(32, 'k')};
 };
 
-// The sales page's "Применить" over the whole period, as the page builds it.
-void applyPeriod(Query& q) {
+// The sales page's "Применить" over the whole period, as the page builds it; the program opens
+// it ahead.
+void applyPeriod(Query& q, bool ahead = false) {
   using P = tw::store::Param::Type;
   q.close();
   q.setSQL(kPeriodText);
@@ -43,7 +47,7 @@ void applyPeriod(Query& q) {
   q.paramByName(QStringLiteral("datK")).setType(P::DateTime);
   q.paramByName(QStringLiteral("datN")).setValue(kFrom);
   q.paramByName(QStringLiteral("datK")).setValue(kTo);
-  q.open();
+  ahead ? q.openAhead() : q.open();
 }
 
 // What a grid of 40 rows asks for.
@@ -97,6 +101,25 @@ void BM_SalesFirstRows(benchmark::State& state) {
     readScreen(q, 0);
   }
   state.counters["rows"] = q.recordCount();
+}
+
+// As the program does it: the grid shows the first rows while the rest are read.
+void BM_SalesFirstRowsAhead(benchmark::State& state) {
+  Module module(int(state.range(0)));
+  Query& q = module.form.qry_rep;
+  for (auto _ : state) {
+    applyPeriod(q, true);
+    QEventLoop loop;
+    QObject::connect(&q, &Query::previewChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&q, &Query::afterOpen, &loop, &QEventLoop::quit);
+    if (q.isPending() && q.previewCount() == 0) loop.exec();
+    // The grid's columns are the declared fields; asking the field count would wait for the rows.
+    for (int row = 0; row < 40 && row < q.previewCount(); ++row)
+      for (int f = 0; f < kLineFields; ++f) benchmark::DoNotOptimize(q.previewValue(row, f));
+    state.PauseTiming();
+    q.close();
+    state.ResumeTiming();
+  }
 }
 
 void BM_SalesReadAll(benchmark::State& state) {
@@ -210,6 +233,7 @@ void titleSorts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PlainStepLoop)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesFirstRows)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesFirstRowsAhead)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesReadAll)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesMemory)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NameFilterKey)->Apply(sortsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -218,5 +242,5 @@ BENCHMARK(BM_ModuleStart)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_UpdateLineQuery)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  return tw::bench::runBenchmarks(argc, argv);
+  return tw::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

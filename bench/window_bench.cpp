@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,7 @@ tw::Environment benchEnvironment(const QString& folder) {
   env.settings = tw::Settings::fresh();
   env.executableFolder = folder;
   env.backupInBackground = true;
-  env.readAheadAtStart = true;
+  env.readAhead = true;
   env.startDetached = [](const QString&, const QString&) {};
   env.openExternal = [](const QString&) {};
   env.quit = [] {};
@@ -92,8 +93,12 @@ void BM_WindowFilled(benchmark::State& state) {
     auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
     program->form1().show();
     tw::store::TForm2& m = program->form2();
-    while (m.qry_rep.isPending() || m.qry_k.isPending() || m.qry_pz.isPending())
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    for (tw::store::Query* q : {&m.qry_rep, &m.qry_k, &m.qry_pz})
+      QObject::connect(q, &tw::store::Query::afterOpen, &loop, [&] {
+        if (!m.qry_rep.isPending() && !m.qry_k.isPending() && !m.qry_pz.isPending()) loop.quit();
+      });
+    if (m.qry_rep.isPending() || m.qry_k.isPending() || m.qry_pz.isPending()) loop.exec();
     state.PauseTiming();
     program->form1().waitForBackup();
     program.reset();

@@ -24,8 +24,9 @@ FetchJob::~FetchJob() {
   abandon();
 }
 
-void FetchJob::start(std::vector<ColumnPlan> plan) {
+void FetchJob::start(std::vector<ColumnPlan> plan, int previewRows) {
   rows_.emplace(std::move(plan));
+  previewRows_ = previewRows;
   // The read transaction begins with the first page read and holds until COMMIT.
   if (sqlite3_exec(reader_, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr,
                    nullptr) != SQLITE_OK) {
@@ -40,7 +41,8 @@ void FetchJob::start(std::vector<ColumnPlan> plan) {
       ended_ = true;
       callback = whenRead_;
     }
-    if (callback) callback();
+    // A read stopped from outside has nobody waiting for its end.
+    if (callback && !stop_) callback();
   });
 }
 
@@ -60,12 +62,43 @@ void FetchJob::read() {
   while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
     if (stop_.load(std::memory_order_relaxed)) return;
     rows_->take(st_);
+    if (rows_->rows() == quint32(previewRows_)) copyPreview();
   }
   if (rc != SQLITE_DONE) {
     error_ = QString::fromUtf8(sqlite3_errmsg(reader_));
     return;
   }
   rows_->finish();
+}
+
+void FetchJob::copyPreview() {
+  // Still on the reading thread, before helpers keep any column.
+  std::vector<QVector<QVariant>> rows(static_cast<size_t>(previewRows_));
+  for (quint32 r = 0; r < quint32(previewRows_); ++r)
+    for (CompactColumn& column : rows_->columns()) rows[r].append(column.value(r));
+  std::function<void()> callback;
+  {
+    std::lock_guard lock(mutex_);
+    preview_ = std::move(rows);
+    callback = whenPreview_;
+  }
+  if (callback) callback();
+}
+
+void FetchJob::whenPreview(std::function<void()> callback) {
+  {
+    std::lock_guard lock(mutex_);
+    if (preview_.empty()) {
+      whenPreview_ = std::move(callback);
+      return;
+    }
+  }
+  callback();
+}
+
+std::vector<QVector<QVariant>> FetchJob::preview() {
+  std::lock_guard lock(mutex_);
+  return preview_;
 }
 
 RowFetch& FetchJob::wait() {

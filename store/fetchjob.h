@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -33,8 +35,13 @@ class FetchJob {
 
   // For binding and describing the columns before start().
   sqlite3_stmt* statement() const { return st_; }
-  // Fixes what the read sees (the database as it is now) and starts reading.
-  void start(std::vector<ColumnPlan> plan);
+  // Fixes what the read sees (the database as it is now) and starts reading. With previewRows,
+  // the first rows are also copied out as they come (see whenPreview).
+  void start(std::vector<ColumnPlan> plan, int previewRows = 0);
+  // Calls back on the reading thread once the first rows can be shown (never when the read ends
+  // first); preview() then holds them, each row's values in field order.
+  void whenPreview(std::function<void()> callback);
+  std::vector<QVector<QVariant>> preview();
   // Calls back once the read has ended, on the reading thread (at once, on this one, when it has
   // ended already).
   void whenRead(std::function<void()> callback);
@@ -46,6 +53,7 @@ class FetchJob {
 
  private:
   void read();
+  void copyPreview();
 
   Database* db_;
   sqlite3* reader_ = nullptr;
@@ -58,6 +66,9 @@ class FetchJob {
   std::mutex mutex_;
   bool ended_ = false;
   std::function<void()> whenRead_;
+  int previewRows_ = 0;
+  std::vector<QVector<QVariant>> preview_;
+  std::function<void()> whenPreview_;
 };
 
 }  // namespace tw::store

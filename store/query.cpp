@@ -341,6 +341,10 @@ bool sameValues(const QVariantList& a, const QVariantList& b) {
 }  // namespace
 
 void Query::prefetch() {
+  prefetchRows(0);
+}
+
+void Query::prefetchRows(int previewRows) {
   if (prefetch_ || !db_ || !db_->isOpen() || db_->inTransaction() ||
       !sqlite3_get_autocommit(db_->handle()) || (isActive() && pickMode()))
     return;
@@ -352,7 +356,7 @@ void Query::prefetch() {
     p->job = std::make_unique<FetchJob>(*db_, sql_);
     bindParams(p->job->statement(), *this);
     p->layout = planColumns(p->job->statement());
-    p->job->start(fetchPlan(p->layout));
+    p->job->start(fetchPlan(p->layout), previewRows);
     p->sql = sql_;
     p->bound = boundValues(params_);
     p->changes = db_->changeCount();
@@ -362,9 +366,24 @@ void Query::prefetch() {
   }
 }
 
+namespace {
+
+// Enough for a grid filling a screen.
+constexpr int kPreviewRows = 100;
+
+}  // namespace
+
+QVariant Query::previewValue(int row, int fieldIndex) const {
+  if (!pending_ || row < 0 || row >= int(preview_.size())) return {};
+  const QVector<QVariant>& values = preview_[size_t(row)];
+  return fieldIndex >= 0 && fieldIndex < values.size() ? values[fieldIndex] : QVariant();
+}
+
 void Query::openAhead() {
   if (pending_ || isActive()) return;
-  prefetch();
+  // The first rows read are the first the view shows only in the order they come.
+  const bool inOrder = !pickMode() && !(filtered_ && rowFilter_);
+  prefetchRows(inOrder ? kPreviewRows : 0);
   if (!prefetch_) {
     open();
     return;
@@ -373,11 +392,23 @@ void Query::openAhead() {
   // The job ends its thread before this query goes, so the query is there to post to; the post
   // is dropped with the query.
   Query* self = this;
-  prefetch_->job->whenRead([self] {
+  FetchJob* job = prefetch_->job.get();
+  job->whenPreview([self, job] {
     QMetaObject::invokeMethod(
         self,
-        [self] {
-          if (self->pending_) self->land();
+        [self, job] {
+          // Only for the read it came from: a later open may have replaced it.
+          if (!self->pending_ || !self->prefetch_ || self->prefetch_->job.get() != job) return;
+          self->preview_ = job->preview();
+          emit self->previewChanged();
+        },
+        Qt::QueuedConnection);
+  });
+  job->whenRead([self, job] {
+    QMetaObject::invokeMethod(
+        self,
+        [self, job] {
+          if (self->pending_ && self->prefetch_ && self->prefetch_->job.get() == job) self->land();
         },
         Qt::QueuedConnection);
   });
@@ -385,6 +416,7 @@ void Query::openAhead() {
 
 void Query::land() {
   pending_ = false;
+  preview_.clear();
   try {
     openRows({});
   } catch (const Error&) {
@@ -496,9 +528,12 @@ void Query::discardRows() {
 
 void Query::close() {
   if (pending_) {
-    // Nobody has heard of the open yet.
+    // Nobody has heard of the open yet but a view that showed its first rows.
     pending_ = false;
+    const bool shown = !preview_.empty();
+    preview_.clear();
     dropPrefetch();
+    if (shown) emit layoutReset();
     return;
   }
   if (!isActive()) return;

@@ -112,6 +112,10 @@ class Query : public QObject {
   // Opened ahead, rows not yet taken. Views that must not wait show nothing meanwhile; any other
   // question to the query takes the rows first.
   bool isPending() const { return pending_; }
+  // While pending, the first rows of the result once they are read (when the view shows rows in
+  // the order they come: no sort, filter or pick), for a view to show meanwhile.
+  int previewCount() const { return pending_ ? int(preview_.size()) : 0; }
+  QVariant previewValue(int row, int fieldIndex) const;
   // Starts reading the rows the next open() would read, on a thread and connection of their own,
   // so that several queries read side by side; that open() then takes them when nothing was
   // written through the connection meanwhile and the text and parameters are the same, and reads
@@ -210,6 +214,8 @@ class Query : public QObject {
   void stateChanged();
   // After the rows of an open have arrived, before linked queries follow.
   void afterOpen();
+  // A pending query's first rows have been read (see previewCount).
+  void previewChanged();
 
  private:
   friend class Field;
@@ -346,6 +352,8 @@ class Query : public QObject {
   struct Prefetch;
   std::unique_ptr<Prefetch> prefetch_;
   bool pending_ = false;
+  std::vector<QVector<QVariant>> preview_;
+  void prefetchRows(int previewRows);
 };
 
 }  // namespace tw::store

@@ -48,6 +48,7 @@ void DBGridModel::setDataSource(store::DataSource* source) {
                             })
                  << connect(query_, &Query::currentChanged, this, &DBGridModel::indicatorChanged)
                  << connect(query_, &Query::stateChanged, this, &DBGridModel::indicatorChanged)
+                 << connect(query_, &Query::previewChanged, this, &DBGridModel::reset)
                  << connect(query_, &QObject::destroyed, this, &DBGridModel::reset);
   }
   reset();
@@ -71,13 +72,13 @@ void DBGridModel::setReadOnly(bool readOnly) {
 }
 
 bool DBGridModel::showsRows() const {
-  // A query opened ahead shows nothing until its rows are in: asking would wait for them.
+  // A query opened ahead shows at most its first rows until all are in: asking would wait.
   return query_ && !query_->isPending();
 }
 
 void DBGridModel::reset() {
   beginResetModel();
-  rows_ = showsRows() ? query_->recordCount() : 0;
+  rows_ = showsRows() ? query_->recordCount() : query_ ? query_->previewCount() : 0;
   marked_ = showsRows() ? query_->recNo() : -1;
   rebuildColumns();
   endResetModel();
@@ -128,7 +129,9 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   const store::Field* field = fieldOf(index.column());
   if (!field) return {};
-  const QString text = field->displayTextOf(query_->valueAt(index.row(), field->index()));
+  const QVariant value = showsRows() ? query_->valueAt(index.row(), field->index())
+                                     : query_->previewValue(index.row(), field->index());
+  const QString text = field->displayTextOf(value);
   if (column.masked && role == Qt::DisplayRole) return QString(text.size(), kMaskChar);
   return text;
 }
@@ -155,6 +158,7 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!showsRows()) return flags;  // the first rows of a query still being read
   const store::Field* field = fieldOf(index.column());
   if (!readOnly_ && !shown_[index.column()].readOnly && field && !field->isReadOnly() &&
       query_->canModify())

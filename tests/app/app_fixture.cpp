@@ -4,7 +4,7 @@
 
 namespace tw::test {
 
-AppFixture::AppFixture(const QDateTime& now, const QString& setupSql, bool readAheadAtStart)
+AppFixture::AppFixture(const QDateTime& now, const QString& setupSql, bool readAhead)
     : savedCurrent_(QDir::currentPath()) {
   if (!setupSql.isEmpty()) db.exec(setupSql);
   QDir::setCurrent(db.folder());
@@ -21,7 +21,7 @@ AppFixture::AppFixture(const QDateTime& now, const QString& setupSql, bool readA
   env.quit = [this] { ++quits; };
   env.pause = [this](int ms) { pauses.append(ms); };
   env.executableFolder = db.folder();
-  env.readAheadAtStart = readAheadAtStart;
+  env.readAhead = readAhead;
   program = std::make_unique<Program>(std::move(env));
 }
 

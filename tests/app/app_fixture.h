@@ -14,9 +14,9 @@ class AppFixture {
  public:
   static QDateTime defaultNow() { return QDateTime(QDate(2016, 3, 5), QTime(9, 4, 7)); }
   // setupSql runs against the test database before the program starts.
-  // readAheadAtStart: the sales queries are read while the window shows, as in the program.
+  // readAhead: the sales queries are read while the window shows, as in the program.
   explicit AppFixture(const QDateTime& now = defaultNow(), const QString& setupSql = {},
-                      bool readAheadAtStart = false);
+                      bool readAhead = false);
   explicit AppFixture(const QString& setupSql) : AppFixture(defaultNow(), setupSql) {}
   ~AppFixture();
 

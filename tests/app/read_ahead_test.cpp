@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "app/dbctl/dbgrid.h"
 #include "store/form2.h"
@@ -61,6 +63,26 @@ TEST(ReadAheadTest, TheSalesGridsFillWithWhatAStartThatReadsFirstShows) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(salesGrids(f), first);
   EXPECT_TRUE(app.dialogs.messages.isEmpty());
+}
+
+TEST(ReadAheadTest, TheSalesFilterShowsItsLinesOnceRead) {
+  QStringList plain;
+  {
+    AppFixture app(AppFixture::defaultNow(), QString::fromUtf8(kSales));
+    app.form1().Button4->click();
+    plain = rows(app.form1().dbgrd3);
+    ASSERT_EQ(plain.size(), 3);  // the start's period holds three of TK1's lines
+  }
+  AppFixture app(AppFixture::defaultNow(), QString::fromUtf8(kSales), true);
+  store::TForm2& m = app.program->form2();
+  app.form1().Button4->click();
+  QDeadlineTimer deadline(60000);
+  while (m.qry_rep.isPending() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(rows(app.form1().dbgrd3), plain);
+  // The name filter and a title sort work on the rows read.
+  app.form1().edt5->setText(QStringLiteral("Пи"));
+  EXPECT_EQ(rows(app.form1().dbgrd3).size(), 1);
 }
 
 TEST(ReadAheadTest, ChoosingAnotherRegisterBeforeTheRowsAreInShowsThatRegister) {

@@ -227,12 +227,59 @@ TEST_F(PrefetchTest, ClosingAQueryOpenedAheadDropsItsRead) {
   q.setSQL(QStringLiteral("select name_pr from tb_pr WHERE zn='BB2' ORDER BY pr"));
   q.open();
   EXPECT_EQ(columnOf(q, QStringLiteral("name_pr")), QStringList({"Кофе", "Сок"}));
+  // The end of a dropped read does not take the rows of the next one (this one never ends).
+  const QString endless = QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
+  q.close();
+  q.setSQL(endless);
+  q.openAhead();
+  q.close();
+  q.openAhead();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(q.isPending());
+  q.close();
   auto gone = std::make_unique<Query>(QStringLiteral("gone"), &con);
-  gone->setSQL(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+  gone->setSQL(endless);
   gone->openAhead();
   gone.reset();
   QCoreApplication::processEvents();
+}
+
+TEST_F(PrefetchTest, AQueryOpenedAheadOffersItsFirstRowsWhileTheRestAreRead) {
+  db.exec(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+      "INSERT INTO tb_pr (di_pr, data_pr, name_pr, qty_pr, zn) "
+      "SELECT i, '2024-01-01 10:00:00', 'товар ' || i, i, 'MANY' FROM n"));
+  const QString sql = QStringLiteral("select * from tb_pr WHERE zn='MANY' ORDER BY pr");
+  Query q(QStringLiteral("many"), &con);
+  q.setSQL(sql);
+  QSignalSpy preview(&q, &Query::previewChanged);
+  q.openAhead();
+  ASSERT_TRUE(preview.wait(60000));
+  ASSERT_TRUE(q.isPending());
+  ASSERT_EQ(q.previewCount(), 100);
+  QList<QVariantList> shown;
+  for (int row = 0; row < q.previewCount(); ++row) {
+    QVariantList values;
+    for (int f = 0; f < 11; ++f) values << q.previewValue(row, f);
+    shown << values;
+  }
+  // The rows taken begin with those shown.
+  ASSERT_EQ(q.recordCount(), 500);
+  EXPECT_EQ(q.previewCount(), 0);
+  for (int row = 0; row < shown.size(); ++row)
+    for (int f = 0; f < 11; ++f) EXPECT_EQ(q.valueAt(row, f), shown[row][f]) << row << ", " << f;
+
+  // A view that filters or sorts shows other rows first: nothing is offered.
+  q.close();
+  q.setFilter(QStringLiteral("name_pr LIKE '%9%'"));
+  q.setFiltered(true);
+  preview.clear();
+  QSignalSpy opened(&q, &Query::afterOpen);
+  q.openAhead();
+  ASSERT_TRUE(opened.wait(60000));
+  EXPECT_EQ(preview.count(), 0);
 }
 
 // Long results are kept by helper threads, batch by batch: every row must come back as stored,
