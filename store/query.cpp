@@ -516,6 +516,7 @@ void Query::discardRows() {
   pickIndex_.clear();
   pickBuckets_.clear();
   pickLater_.clear();
+  pickLaterByHash_.clear();
   pickStale_ = true;
   editing_.reset();
   edited_.clear();

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "store/compactcolumn.h"
@@ -276,6 +277,8 @@ class Query : public QObject {
   int compareLink(RowId a, const std::vector<qint64>& probe) const;
   void linkValuesChanged(RowId id, const std::vector<qint64>& before);
   std::vector<qint64> linkKeys(RowId id) const;
+  // A row added since the pick index was made.
+  void addLater(RowId id);
   // The bucket hash of linking keys, as CompactColumn::mixKeys makes it.
   quint64 linkHash(const std::vector<qint64>& keys) const;
   // After the view row `row` went: the current row stays at that place, and views and details
@@ -344,7 +347,9 @@ class Query : public QObject {
   std::vector<quint32> pickBuckets_;  // per bucket, where its rows begin in pickIndex_
   quint64 pickMask_ = 0;
   std::vector<RowId> pickLater_;  // rows added since the index was made
-  RowId pickIndexed_ = 0;         // rows below this number were there when it was made
+  // The same rows by the hash of their linking values (rows with a null one match nothing).
+  std::unordered_map<quint64, std::vector<RowId>> pickLaterByHash_;
+  RowId pickIndexed_ = 0;  // rows below this number were there when it was made
   bool pickStale_ = true;
   std::vector<QPointer<Query>> details_;
   bool opening_ = false;

@@ -304,7 +304,7 @@ void Query::undoDelete(RowId id) {
   if (!all_.empty() && all_.back() > id) allInOrder_ = false;
   all_.push_back(id);
   alive_[id] = true;
-  if (!pickStale_ && id >= pickIndexed_) pickLater_.push_back(id);
+  if (!pickStale_ && id >= pickIndexed_) addLater(id);
   afterUndo(keep);
 }
 

@@ -112,10 +112,21 @@ int Query::compareLink(RowId id, const std::vector<qint64>& probe) const {
   return 0;
 }
 
+void Query::addLater(RowId id) {
+  pickLater_.push_back(id);
+  std::vector<qint64> keys;
+  for (int f : linkIndexes_) {
+    const CompactColumn& column = columns_[size_t(f)];
+    if (column.isNull(id)) return;
+    keys.push_back(column.key(id));
+  }
+  pickLaterByHash_[linkHash(keys)].push_back(id);
+}
+
 void Query::linkValuesChanged(RowId id, const std::vector<qint64>& before) {
   if (linkIndexes_.empty() || pickStale_) return;
   if (id >= pickIndexed_)
-    pickLater_.push_back(id);
+    addLater(id);
   else if (linkKeys(id) != before)
     pickStale_ = true;
 }
@@ -155,6 +166,7 @@ void Query::buildPickIndex() {
   pickBuckets_ = std::move(starts);
   pickIndexed_ = rows_;
   pickLater_.clear();
+  pickLaterByHash_.clear();
   pickStale_ = false;
 }
 
@@ -182,8 +194,10 @@ std::vector<Query::RowId> Query::pickedRows() {
     const RowId id = pickIndex_[i];
     if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
   }
-  for (RowId id : pickLater_)
-    if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
+  const auto later = pickLaterByHash_.find(linkHash(probe));
+  if (later != pickLaterByHash_.end())
+    for (RowId id : later->second)
+      if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (!allInOrder_) {

@@ -6,10 +6,12 @@
 #include "core/dialogs.h"
 #include "core/error.h"
 #include "dbgriddelegate.h"
+#include "indicatorheader.h"
 
 namespace tw::dbctl {
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DBGridModel(this)) {
+  setVerticalHeader(new IndicatorHeader(this));
   setModel(model_);
   setItemDelegate(new DBGridDelegate(model_, this));
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -72,6 +72,25 @@ TEST_F(GridTest, AQueryOpenedAheadShowsNoRowsUntilTheyAreIn) {
   EXPECT_EQ(lines.currentIndex().row(), 0);
 }
 
+TEST_F(GridTest, RowTitlesAreAsWideAsTheWidestMarkWhateverTheRows) {
+  QHeaderView* titles = grid.verticalHeader();
+  const int width = titles->sizeHint().width();
+  EXPECT_GE(width, titles->fontMetrics().horizontalAdvance(QStringLiteral("▶")));
+  // More rows, the current one far down, in edit state: the same width.
+  Query q(QStringLiteral("lines"), &form.con_tb);
+  store::DataSource source(QStringLiteral("ds_lines"), &q);
+  q.setSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+      "SELECT i FROM n"));
+  DBGrid many;
+  many.setDataSource(&source);
+  q.open();
+  q.last();
+  many.show();
+  EXPECT_EQ(many.verticalHeader()->sizeHint().width(), width);
+  EXPECT_EQ(many.model()->headerData(999, Qt::Vertical).toString(), QStringLiteral("▶"));
+}
+
 TEST_F(GridTest, ModelStaysConsistentThroughEveryKindOfChange) {
   // Lines of the active register, picked in memory.
   Query q(QStringLiteral("lines"), &form.con_tb);

@@ -143,12 +143,15 @@ QByteArray ModelRegister::answer(const QByteArray& target) const {
 }
 
 void ModelRegister::serve(FakeRegister& reg) {
-  reg.setResponder([this](const ReceivedRequest& r) -> std::optional<FakeAnswer> {
-    QMutexLocker lock(&mutex_);
-    const QByteArray body = answer(r.target);
-    if (body.isNull()) return FakeAnswer{.status = 404};
-    return FakeAnswer::ok((options_.byteOrderMark ? "\xEF\xBB\xBF" : "") + body);
-  });
+  reg.setResponder(
+      [this](const ReceivedRequest& r) -> std::optional<FakeAnswer> { return respond(r); });
+}
+
+FakeAnswer ModelRegister::respond(const ReceivedRequest& r) const {
+  QMutexLocker lock(&mutex_);
+  const QByteArray body = answer(r.target);
+  if (body.isNull()) return FakeAnswer{.status = 404};
+  return FakeAnswer::ok((options_.byteOrderMark ? "\xEF\xBB\xBF" : "") + body);
 }
 
 QStringList ModelRegister::expectedDays() const {

@@ -34,6 +34,8 @@ class ModelRegister {
 
   // Answers "/cgi/status", "/cgi/state", "/cgi/tbl/FDay?s=" and "/cgi/ejourn?Z=" from now on.
   void serve(FakeRegister& reg);
+  // The answer serve() gives to one request.
+  FakeAnswer respond(const ReceivedRequest& request) const;
 
   // What the database holds after every closed day was imported, in the order of the queries
   // below.
