@@ -56,6 +56,8 @@ void Database::open(const QString& path) {
 void Database::close() {
   if (!db_) return;
   for (FetchJob* job : QSet<FetchJob*>(jobs_)) job->abandon();
+  const auto closing = closeWatchers_;
+  for (const auto& [id, watcher] : closing) watcher(nullptr);
   for (sqlite3* reader : readers_) sqlite3_close_v2(reader);
   readers_.clear();
   finalizeCache();
@@ -122,6 +124,7 @@ sqlite3_stmt* Database::acquire(const QString& sql) {
   if (it != idle_.end()) {
     sqlite3_stmt* st = it.value();
     idle_.erase(it);
+    announceOrRelease(sql, st);
     return st;
   }
   sqlite3_stmt* st = nullptr;
@@ -130,7 +133,38 @@ sqlite3_stmt* Database::acquire(const QString& sql) {
                          nullptr) != SQLITE_OK)
     fail();
   if (!st) throw Error(QStringLiteral("The statement is empty"));
+  announceOrRelease(sql, st);
   return st;
+}
+
+void Database::announceOrRelease(const QString& sql, sqlite3_stmt* st) {
+  try {
+    announceWrite(st);
+  } catch (...) {
+    release(sql, st);
+    throw;
+  }
+}
+
+void Database::announceWrite(sqlite3_stmt* st) {
+  if (watchers_.empty() || sqlite3_stmt_readonly(st)) return;
+  const auto watchers = watchers_;
+  for (const auto& [id, watcher] : watchers) watcher(st);
+}
+
+int Database::watchWrites(std::function<void(sqlite3_stmt*)> watcher) {
+  watchers_[++lastWatcher_] = std::move(watcher);
+  return lastWatcher_;
+}
+
+void Database::unwatchWrites(int id) {
+  watchers_.erase(id);
+  closeWatchers_.erase(id);
+}
+
+int Database::watchClose(std::function<void(sqlite3_stmt*)> watcher) {
+  closeWatchers_[++lastWatcher_] = std::move(watcher);
+  return lastWatcher_;
 }
 
 void Database::release(const QString& sql, sqlite3_stmt* statement) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct sqlite3;
@@ -51,6 +52,13 @@ class Database {
   // Read-only connections for reads on other threads (FetchJob), kept for reuse while open.
   sqlite3* takeReader();
   void giveReader(sqlite3* reader);
+  // Called with every statement that may write, before it runs (a dataset that reads its rows as
+  // asked learns of writes it must read before). Returns an id for unwatchWrites.
+  int watchWrites(std::function<void(sqlite3_stmt*)> watcher);
+  void unwatchWrites(int id);
+  // Called when the connection closes (with a null statement), after the statement watchers.
+  int watchClose(std::function<void(sqlite3_stmt*)> watcher);
+
   // Reads running on other threads; closing stops them first.
   void addJob(FetchJob* job) { jobs_.insert(job); }
   void removeJob(FetchJob* job) { jobs_.remove(job); }
@@ -62,6 +70,8 @@ class Database {
  private:
   friend class Transaction;
   void finalizeCache();
+  void announceWrite(sqlite3_stmt* st);
+  void announceOrRelease(const QString& sql, sqlite3_stmt* st);
 
   sqlite3* db_ = nullptr;
   QString path_;
@@ -69,6 +79,9 @@ class Database {
   int transactionDepth_ = 0;
   std::vector<std::function<void()>> undo_;
   std::vector<sqlite3*> readers_;
+  std::map<int, std::function<void(sqlite3_stmt*)>> watchers_;
+  std::map<int, std::function<void(sqlite3_stmt*)>> closeWatchers_;
+  int lastWatcher_ = 0;
   QSet<FetchJob*> jobs_;
 };
 

@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "store/datasource.h"
 #include "store/fetchjob.h"
+#include "store/query_lazy.h"
 #include "store/rowfetch.h"
 #include "store/sqltext.h"
 
@@ -66,6 +67,7 @@ Query::Query(const QString& name, Database* database, QObject* parent)
 }
 
 Query::~Query() {
+  dropLazy();
   if (master_ && master_->dataSet()) {
     auto& siblings = master_->dataSet()->details_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -346,7 +348,7 @@ void Query::prefetch() {
 
 void Query::prefetchRows(int previewRows) {
   if (prefetch_ || !db_ || !db_->isOpen() || db_->inTransaction() ||
-      !sqlite3_get_autocommit(db_->handle()) || (isActive() && pickMode()))
+      !sqlite3_get_autocommit(db_->handle()) || (isActive() && pickMode()) || lazyPickable())
     return;
   for (const auto& f : fields_)
     if (f->codec()) return;
@@ -458,7 +460,17 @@ void Query::openRows(const QString& keepSort) {
     throw Error(QStringLiteral("%1: The database is not open").arg(name_));
   applyMasterParams();
   try {
-    if (!adoptPrefetch()) {
+    bool lazy = false;
+    if (lazyPickable()) {
+      dropPrefetch();
+      try {
+        openLazy();
+        lazy = true;
+      } catch (const Error&) {
+        dropLazy();  // read as usual, which says what is wrong
+      }
+    }
+    if (!lazy && !adoptPrefetch()) {
       Statement st(*db_, sql_);
       bindParams(st.handle(), *this);
       const Layout layout = planColumns(st.handle());
@@ -508,6 +520,8 @@ void Query::takeRows(RowFetch& fetched) {
 }
 
 void Query::discardRows() {
+  dropLazy();
+  pickByKey_ = false;
   columns_.clear();
   rows_ = 0;
   all_.clear();

@@ -95,7 +95,9 @@ class Query : public QObject {
   // Follow the master's current row. Whenever it changes, parameters named like master fields take
   // its values and the query runs again, keeping its sort. A text without parameters keeps every
   // row and shows those whose linking columns equal the master's values, picked in memory without
-  // a database query. The linking columns are the parameters of the present text that are fields
+  // a query on the connection; the text "select * from <table>" reads each master row's rows when
+  // first picked, through a reading connection of its own, as a whole read would show them (see
+  // query_lazy.cpp). The linking columns are the parameters of the present text that are fields
   // of the master; they stay fixed. A new row starts with the master's values in them.
   void setMasterSource(DataSource* master);
   DataSource* masterSource() const;
@@ -353,6 +355,22 @@ class Query : public QObject {
   bool pickStale_ = true;
   std::vector<QPointer<Query>> details_;
   bool opening_ = false;
+
+  // A linked query without parameters over one table's every row reads the rows of each master
+  // row as it is first picked, not the whole table at the open (see query_lazy.cpp).
+  struct Lazy;
+  std::unique_ptr<Lazy> lazy_;
+  int ownWrites_ = 0;       // this query's own writes are running
+  bool pickByKey_ = false;  // picked rows in key order (the order of a whole read by key)
+  bool lazyPickable() const;
+  void openLazy();
+  void dropLazy();
+  // Reads the rows of the probe's master values not read yet; false when one is null.
+  void fetchPick();
+  // Reads every row not read yet and stops reading by pick.
+  void readAllLazy();
+  void takeRow(sqlite3_stmt* st, const std::vector<ColumnPlan>& plan);
+  void readLazy(sqlite3_stmt* st);
 
   struct Prefetch;
   std::unique_ptr<Prefetch> prefetch_;

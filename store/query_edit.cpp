@@ -7,9 +7,23 @@
 #include "core/error.h"
 #include "store/database.h"
 #include "store/query.h"
+#include "store/query_lazy.h"
 #include "store/sqltext.h"
 
 namespace tw::store {
+
+namespace {
+
+// While a query writes its own rows, its watch for other writes to its table looks away.
+struct OwnWrite {
+  explicit OwnWrite(int& count) : count_(count) { ++count_; }
+  ~OwnWrite() { --count_; }
+  OwnWrite(const OwnWrite&) = delete;
+  OwnWrite& operator=(const OwnWrite&) = delete;
+  int& count_;
+};
+
+}  // namespace
 
 void Query::setState(State state) {
   if (state_ == state) return;
@@ -208,6 +222,7 @@ quint64 Query::columnMask(const std::vector<int>& fields) {
 }
 
 void Query::writeInsert(Values& r) {
+  const OwnWrite own(ownWrites_);
   std::vector<int> columns;
   for (const auto& f : fields_) {
     const int i = f->index();
@@ -237,6 +252,7 @@ void Query::writeInsert(Values& r) {
 }
 
 void Query::writeUpdate(const Values& r, const Values& original) {
+  const OwnWrite own(ownWrites_);
   std::vector<int> columns;
   for (const auto& f : fields_) {
     const int i = f->index();
@@ -264,6 +280,7 @@ void Query::writeUpdate(const Values& r, const Values& original) {
 }
 
 void Query::writeDelete(const Values& r) {
+  const OwnWrite own(ownWrites_);
   Statement st(*db_,
                QStringLiteral("DELETE FROM %1 WHERE %2=?")
                    .arg(quoteIdentifier(baseTable_), quoteIdentifier(origin_[size_t(keyIndex_)])));

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "store/datasource.h"
 #include "store/query.h"
+#include "store/query_lazy.h"
 #include "store/sqltext.h"
 
 namespace tw::store {
@@ -173,6 +174,7 @@ void Query::buildPickIndex() {
 std::vector<Query::RowId> Query::pickedRows() {
   const Query* master = master_ ? master_->dataSet() : nullptr;
   if (!master || !master->isActive() || master->recNo() < 0) return {};
+  if (lazy_) fetchPick();
   // The master's values in the form the rows hold; a value no row holds picks nothing.
   std::vector<qint64> probe;
   for (int f : linkIndexes_) {
@@ -200,7 +202,16 @@ std::vector<Query::RowId> Query::pickedRows() {
       if (alive_[id] && compareLink(id, probe) == 0) rows.push_back(id);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (!allInOrder_) {
+  if (pickByKey_) {
+    // Read by pick, rows came in no common order: the key gives a whole read's order.
+    const CompactColumn& keys = columns_[size_t(keyIndex_)];
+    std::stable_sort(rows.begin(), rows.end(), [&](RowId a, RowId b) {
+      const bool aNull = keys.isNull(a);
+      const bool bNull = keys.isNull(b);
+      if (aNull || bNull) return !aNull && bNull;
+      return keys.value(a).toLongLong() < keys.value(b).toLongLong();
+    });
+  } else if (!allInOrder_) {
     // A row brought back by a rollback stands at the end of the fetched order.
     std::vector<size_t> place(rows_);
     for (size_t i = 0; i < all_.size(); ++i) place[all_[i]] = i;

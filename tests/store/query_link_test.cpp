@@ -180,5 +180,48 @@ TEST_F(ChainTest, AParameterNoMasterFieldMatchesKeepsItsOwnValue) {
   EXPECT_EQ(ch.recordCount(), 0) << "BB2's documents of that day are later";
 }
 
+// "select * from tb_pr" reads the lines of each document as it is first picked; a text that
+// is not the whole table as it stands ("WHERE 1") reads every line at the open. Both must show
+// the same rows, in the same order, whatever is written meanwhile.
+TEST_F(ChainTest, APickReadByDocumentShowsWhatAWholeReadShows) {
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // run on the connection after the open
+  };
+  const Case cases[] = {
+      {"nothing written", ""},
+      {"a line of an unpicked document deleted", "DELETE FROM tb_pr WHERE name_pr = 'Сок'"},
+      {"a line of an unpicked document changed",
+       "UPDATE tb_pr SET name_pr = 'Кекс' WHERE name_pr = 'Кофе'"},
+      {"a line stored later", "INSERT INTO tb_pr (di_chek, name_pr, zn) VALUES (1, 'Вода', 'BB2')"},
+  };
+  for (const Case& c : cases) {
+    db.exec(QStringLiteral("DELETE FROM tb_pr"));
+    db.exec(QString::fromUtf8(kJournalRows)
+                .section(QStringLiteral("INSERT INTO tb_pr"), 1)
+                .prepend(QStringLiteral("INSERT INTO tb_pr")));
+    QList<QStringList> seen[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      zn.first();
+      pr.setSQL(whole ? QStringLiteral("select * from tb_pr WHERE 1")
+                      : QStringLiteral("select * from tb_pr"));
+      pr.open();
+      if (*c.meanwhile) con.exec(QString::fromUtf8(c.meanwhile));
+      for (zn.first(); !zn.eof(); zn.next())
+        for (z.first(); !z.eof(); z.next())
+          for (ch.first(); !ch.eof(); ch.next())
+            seen[whole] << columnOf(pr, QStringLiteral("name_pr"));
+      pr.close();
+      // Undo what was written for the other reading.
+      db.exec(QStringLiteral("DELETE FROM tb_pr"));
+      db.exec(QString::fromUtf8(kJournalRows)
+                  .section(QStringLiteral("INSERT INTO tb_pr"), 1)
+                  .prepend(QStringLiteral("INSERT INTO tb_pr")));
+    }
+    EXPECT_EQ(seen[0], seen[1]) << c.what;
+    EXPECT_EQ(seen[0].size(), 5) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tw::test
