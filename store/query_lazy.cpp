@@ -150,7 +150,7 @@ void Query::fetchPick() {
   }
   if (lazy_->picksRead.contains(probe)) return;
   // Past this many picks a whole read costs less than reading pick by pick.
-  if (++lazy_->picks > 64 + lazy_->lastKey / 64) {
+  if (++lazy_->picks > 64 + lazy_->lastKey / 8) {
     readAllLazy();
     return;
   }

@@ -19,7 +19,7 @@ constexpr quint32 kRowsBeforeHelpers = 8192;
 constexpr quint32 kBatchRows = 4096;
 // Batches waiting for the helpers; the stepping waits beyond this, so memory stays bounded.
 constexpr size_t kBatchesInFlight = 8;
-constexpr unsigned kMostHelpers = 4;
+constexpr unsigned kMostHelpers = 6;
 
 }  // namespace
 
