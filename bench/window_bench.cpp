@@ -39,6 +39,13 @@ tw::Environment benchEnvironment(const QString& folder) {
   return env;
 }
 
+// Ends a started program as closing does: the start's backup finished, its archive removed.
+void endProgram(std::unique_ptr<tw::Program>& program, const QString& folder) {
+  program->form1().waitForBackup();
+  program.reset();
+  QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+}
+
 // The child of BM_ProcessStart: starts as the program does, says "shown" once the window has
 // shown, then finishes the start's backup and ends.
 int childStart(int argc, char** argv, int lines) {
@@ -49,15 +56,12 @@ int childStart(int argc, char** argv, int lines) {
   QDir::setCurrent(folder);
   tw::bench::QuietDialogs dialogs;
   tw::Dialogs::install(&dialogs);
-  {
-    auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
-    program->form1().show();
-    QApplication::processEvents();
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
-    program->form1().waitForBackup();
-  }
-  QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+  auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
+  program->form1().show();
+  QApplication::processEvents();
+  std::fputs("shown\n", stdout);
+  std::fflush(stdout);
+  endProgram(program, folder);
   tw::Dialogs::install(nullptr);
   return 0;
 }
@@ -100,9 +104,7 @@ void BM_WindowFilled(benchmark::State& state) {
       });
     if (m.qry_rep.isPending() || m.qry_k.isPending() || m.qry_pz.isPending()) loop.exec();
     state.PauseTiming();
-    program->form1().waitForBackup();
-    program.reset();
-    QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+    endProgram(program, folder);
     state.ResumeTiming();
   }
   QDir::setCurrent(saved);
@@ -124,9 +126,7 @@ void BM_WindowStart(benchmark::State& state) {
     QApplication::processEvents();
     state.PauseTiming();
     held = double(mallinfo2().uordblks - before);
-    program->form1().waitForBackup();
-    program.reset();
-    QDir(folder + QStringLiteral("/Arch")).removeRecursively();
+    endProgram(program, folder);
     state.ResumeTiming();
   }
   QDir::setCurrent(saved);
@@ -141,27 +141,14 @@ void BM_WindowStart(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WindowStart)
-    ->Arg(0)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int lines : {0, 10'000, 100'000, 1'000'000}) b->Arg(lines);
+}
 
-BENCHMARK(BM_WindowFilled)
-    ->Arg(0)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
+BENCHMARK(BM_WindowStart)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFilled)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessStart)
-    ->Arg(0)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->Apply(sizes)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

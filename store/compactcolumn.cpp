@@ -129,33 +129,12 @@ qint64 CompactColumn::key(quint32 row) const {
 
 void CompactColumn::mixKeys(const std::vector<quint32>& rows, std::vector<quint64>& hashes,
                             std::vector<char>& null) const {
-  auto mixIn = [](quint64 h, qint64 key) { return quint64(mixedKey(h, key)); };
   for (size_t i = 0; i < rows.size(); ++i) {
     const quint32 row = rows[i];
-    if (row >= rows_) {
+    if (isNull(row))
       null[i] = 1;
-      continue;
-    }
-    switch (mode_) {
-      case Mode::Plain:
-        if (plainNull_[row])
-          null[i] = 1;
-        else
-          hashes[i] = mixIn(hashes[i], plain_[row]);
-        break;
-      case Mode::Narrow:
-        if (narrow_[row] == 0)
-          null[i] = 1;
-        else
-          hashes[i] = mixIn(hashes[i], narrow_[row]);
-        break;
-      case Mode::Wide:
-        if (wide_[row] == 0)
-          null[i] = 1;
-        else
-          hashes[i] = mixIn(hashes[i], wide_[row]);
-        break;
-    }
+    else
+      hashes[i] = quint64(mixedKey(hashes[i], key(row)));
   }
 }
 

@@ -157,7 +157,7 @@ int Database::watchWrites(std::function<void(sqlite3_stmt*)> watcher) {
   return lastWatcher_;
 }
 
-void Database::unwatchWrites(int id) {
+void Database::unwatch(int id) {
   watchers_.erase(id);
   closeWatchers_.erase(id);
 }

@@ -53,11 +53,12 @@ class Database {
   sqlite3* takeReader();
   void giveReader(sqlite3* reader);
   // Called with every statement that may write, before it runs (a dataset that reads its rows as
-  // asked learns of writes it must read before). Returns an id for unwatchWrites.
+  // asked learns of writes it must read before). Returns an id for unwatch.
   int watchWrites(std::function<void(sqlite3_stmt*)> watcher);
-  void unwatchWrites(int id);
-  // Called when the connection closes (with a null statement), after the statement watchers.
+  // Called (with a null statement) when the connection closes.
   int watchClose(std::function<void(sqlite3_stmt*)> watcher);
+  // Drops a watcher of either kind.
+  void unwatch(int id);
 
   // Reads running on other threads; closing stops them first.
   void addJob(FetchJob* job) { jobs_.insert(job); }

@@ -92,8 +92,8 @@ void Query::openLazy() {
 void Query::dropLazy() {
   if (!lazy_) return;
   if (db_) {
-    db_->unwatchWrites(lazy_->watcher);
-    db_->unwatchWrites(lazy_->closeWatcher);
+    db_->unwatch(lazy_->watcher);
+    db_->unwatch(lazy_->closeWatcher);
     sqlite3_finalize(lazy_->pick);
     if (db_->isOpen())
       db_->giveReader(lazy_->reader);

@@ -1,5 +1,6 @@
 #include "tests/app/app_fixture.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 
 namespace tw::test {
@@ -23,6 +24,17 @@ AppFixture::AppFixture(const QDateTime& now, const QString& setupSql, bool readA
   env.executableFolder = db.folder();
   env.readAhead = readAhead;
   program = std::make_unique<Program>(std::move(env));
+}
+
+QStringList gridRows(const QAbstractItemView* grid) {
+  QStringList texts;
+  const QAbstractItemModel* m = grid->model();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+    texts << cells.join(" | ");
+  }
+  return texts;
 }
 
 AppFixture::~AppFixture() {

@@ -7,7 +7,12 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testdb.h"
 
+class QAbstractItemView;
+
 namespace tw::test {
+
+// What a grid shows, a line per row with its cells joined by " | ".
+QStringList gridRows(const QAbstractItemView* grid);
 
 // The whole program started on a test database, with its outside world recorded instead of used.
 class AppFixture {

@@ -29,22 +29,11 @@ const char* kSales = R"(
     (1,    '2016-02-01 10:00:00', 'Пиво', 10, 'TK2');
 )";
 
-QStringList rows(const dbctl::DBGrid* grid) {
-  QStringList texts;
-  const QAbstractItemModel* m = grid->model();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
-    texts << cells.join(" | ");
-  }
-  return texts;
-}
-
 TEST(Order49Page, ApplyShowsThePeriodsFiguresByType) {
   AppFixture app{QString::fromUtf8(kSales)};
   TForm1& f = app.form1();
   // Before the first Apply the figures cover all dates.
-  QStringList all = rows(f.DBGrid3);
+  QStringList all = gridRows(f.DBGrid3);
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all,
             QStringList(
@@ -53,9 +42,9 @@ TEST(Order49Page, ApplyShowsThePeriodsFiguresByType) {
 
   f.Button6->click();
   EXPECT_TRUE(app.dialogs.messages.isEmpty());
-  EXPECT_EQ(rows(f.DBGrid3), QStringList({"Пиво | алкоголь | 2.00 | 0.500 | 1.000",
-                                          "Сок | напиток | 3.00 | 1.000 | 3.000",
-                                          "Сок | сок | 3.00 | 2.000 | 6.000"}));
+  EXPECT_EQ(gridRows(f.DBGrid3), QStringList({"Пиво | алкоголь | 2.00 | 0.500 | 1.000",
+                                              "Сок | напиток | 3.00 | 1.000 | 3.000",
+                                              "Сок | сок | 3.00 | 2.000 | 6.000"}));
   const QStringList log = f.RichEdit1.entries();
   const QString endTime = QLocale::system().toString(QTime(23, 59, 59), formats::longTimeFormat());
   EXPECT_EQ(log.mid(log.size() - 2), QStringList({"01-01-16", "05-03-16 " + endTime}));
@@ -63,7 +52,7 @@ TEST(Order49Page, ApplyShowsThePeriodsFiguresByType) {
   // Another register: the same period for its lines.
   store::Query& registers = app.program->form2().qry_zn;
   registers.next();
-  EXPECT_EQ(rows(f.DBGrid3), QStringList({"Пиво | алкоголь | 10.00 | 0.500 | 5.000"}));
+  EXPECT_EQ(gridRows(f.DBGrid3), QStringList({"Пиво | алкоголь | 10.00 | 0.500 | 5.000"}));
 }
 
 TEST(Order49Page, TheFiguresTakeTheirWidthsAndTheGridsDefault) {
@@ -117,9 +106,9 @@ TEST(Order49Page, NamesMatchWhateverTheirLetterCaseAndListsFollowTheAlphabet) {
       "ґудзики | галантерея | 1.00 | 1.000 | 1.000", "Хлеб | їжа | 5.00 | 1.000 | 5.000",
       "Вода | Напої | 4.00 | 0.500 | 2.000",         "Груша | фрукти | 1.00 | 1.000 | 1.000",
       "Інжир | фрукти | 1.00 | 1.000 | 1.000",       "яблуко | фрукти | 1.00 | 1.000 | 1.000"};
-  EXPECT_EQ(rows(f.DBGrid3), figures) << "all dates, at start";
+  EXPECT_EQ(gridRows(f.DBGrid3), figures) << "all dates, at start";
   f.Button6->click();
-  EXPECT_EQ(rows(f.DBGrid3), figures) << "the period's figures";
+  EXPECT_EQ(gridRows(f.DBGrid3), figures) << "the period's figures";
 
   EXPECT_EQ(firstColumn(f.DBGrid5),
             QStringList({"Вода", "Груша", "ґудзики", "Інжир", "Хлеб", "яблуко"}));

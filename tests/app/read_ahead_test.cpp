@@ -25,20 +25,9 @@ const char* kSales = R"(
     (1, '2016-02-01 10:00:00', 'Пиво', 10, 20, 'TK2');
 )";
 
-QStringList rows(const dbctl::DBGrid* grid) {
-  QStringList texts;
-  const QAbstractItemModel* m = grid->model();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
-    texts << cells.join(" | ");
-  }
-  return texts;
-}
-
 // The sales grid, the "Приказ 49" figures and the unclassified names.
 QList<QStringList> salesGrids(TForm1& f) {
-  return {rows(f.dbgrd3), rows(f.DBGrid3), rows(f.DBGrid4)};
+  return {gridRows(f.dbgrd3), gridRows(f.DBGrid3), gridRows(f.DBGrid4)};
 }
 
 TEST(ReadAheadTest, TheSalesGridsFillWithWhatAStartThatReadsFirstShows) {
@@ -70,7 +59,7 @@ TEST(ReadAheadTest, TheSalesFilterShowsItsLinesOnceRead) {
   {
     AppFixture app(AppFixture::defaultNow(), QString::fromUtf8(kSales));
     app.form1().Button4->click();
-    plain = rows(app.form1().dbgrd3);
+    plain = gridRows(app.form1().dbgrd3);
     ASSERT_EQ(plain.size(), 3);  // the start's period holds three of TK1's lines
   }
   AppFixture app(AppFixture::defaultNow(), QString::fromUtf8(kSales), true);
@@ -79,10 +68,10 @@ TEST(ReadAheadTest, TheSalesFilterShowsItsLinesOnceRead) {
   QDeadlineTimer deadline(60000);
   while (m.qry_rep.isPending() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(rows(app.form1().dbgrd3), plain);
+  EXPECT_EQ(gridRows(app.form1().dbgrd3), plain);
   // The name filter and a title sort work on the rows read.
   app.form1().edt5->setText(QStringLiteral("Пи"));
-  EXPECT_EQ(rows(app.form1().dbgrd3).size(), 1);
+  EXPECT_EQ(gridRows(app.form1().dbgrd3).size(), 1);
 }
 
 TEST(ReadAheadTest, ChoosingAnotherRegisterBeforeTheRowsAreInShowsThatRegister) {
@@ -90,7 +79,7 @@ TEST(ReadAheadTest, ChoosingAnotherRegisterBeforeTheRowsAreInShowsThatRegister) 
   store::TForm2& m = app.program->form2();
   ASSERT_TRUE(m.qry_zn.locate(QStringLiteral("zn"), QStringLiteral("TK2")));
   EXPECT_FALSE(m.qry_rep.isPending());
-  EXPECT_EQ(rows(app.form1().dbgrd3).size(), 1);
+  EXPECT_EQ(gridRows(app.form1().dbgrd3).size(), 1);
   EXPECT_EQ(m.qry_rep.FieldByName(QStringLiteral("zn")).asString(), QStringLiteral("TK2"));
 }
 
