@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QtGlobal>
 #include <optional>
@@ -9,6 +10,12 @@
 #include "core/localzone.h"
 
 namespace tw::bench {
+
+// The heap in use: large blocks are mapped apart from the arenas, so both count.
+inline size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 // Runs the benchmarks named on the command line as the program runs: the time zone pinned as at
 // its start, and with App a Qt application (offscreen unless a platform is named), which text

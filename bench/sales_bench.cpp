@@ -2,7 +2,6 @@
 // 1,000,000 sales lines (bench/salesdb.h), each beside a plain sqlite3_step loop over the same
 // statement. "bytes_per_row" is the heap an open result holds per row of its view.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -23,10 +22,6 @@ const QString kPeriodText = QStringLiteral(
 constexpr int kLineFields = 11;  // declared on the sales query
 const QDateTime kFrom(QDate(2016, 1, 1), QTime(0, 0));
 const QDateTime kTo(QDate(2030, 12, 31), QTime(23, 59, 59));
-
-size_t heapInUse() {
-  return mallinfo2().uordblks;
-}
 
 struct Module {
   explicit Module(int lines) : folder(tw::bench::salesFolder(int(lines))) {
@@ -137,12 +132,14 @@ void BM_SalesMemory(benchmark::State& state) {
   Module module(int(state.range(0)));
   Query& q = module.form.qry_rep;
   double perRow = 0;
+  // The connection's page cache fills at the first read and stays, bounded, whatever is open.
+  applyPeriod(q);
   for (auto _ : state) {
     q.close();
-    const size_t before = heapInUse();
+    const size_t before = tw::bench::heapInUse();
     applyPeriod(q);
     readScreen(q, q.recordCount() / 2);
-    perRow = double(heapInUse() - before) / std::max(1, q.recordCount());
+    perRow = double(tw::bench::heapInUse() - before) / std::max(1, q.recordCount());
   }
   state.counters["bytes_per_row"] = perRow;
   state.counters["rows"] = q.recordCount();
@@ -188,11 +185,11 @@ void BM_ModuleStart(benchmark::State& state) {
   const QString folder = tw::bench::salesFolder(int(state.range(0)));
   double held = 0;
   for (auto _ : state) {
-    const size_t before = heapInUse();
+    const size_t before = tw::bench::heapInUse();
     tw::bench::NoHost host;
     tw::store::TForm2 form(QByteArray(32, 'k'));
     form.FormCreate(folder, host);
-    held = double(heapInUse() - before);
+    held = double(tw::bench::heapInUse() - before);
   }
   state.counters["heap_MB"] = held / (1024 * 1024);
 }
@@ -205,12 +202,12 @@ void BM_UpdateLineQuery(benchmark::State& state) {
   double held = 0;
   for (auto _ : state) {
     m.qry_pr.close();
-    const size_t before = heapInUse();
+    const size_t before = tw::bench::heapInUse();
     m.qry_pr.setSQL(QStringLiteral("select * from tb_pr"));
     m.qry_pr.open();
     for (m.qry_ch.first(); !m.qry_ch.eof(); m.qry_ch.next())
       benchmark::DoNotOptimize(m.qry_pr.recordCount());
-    held = double(heapInUse() - before);
+    held = double(tw::bench::heapInUse() - before);
   }
   state.counters["heap_MB"] = held / (1024 * 1024);
 }

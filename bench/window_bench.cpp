@@ -7,7 +7,6 @@
 // BM_ProcessStart is the whole launch: a new process of this program, from its start until the
 // window has shown, Qt's own start included.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -120,12 +119,12 @@ void BM_WindowStart(benchmark::State& state) {
   tw::bench::QuietDialogs dialogs;  // boxes the start may show are counted, not shown
   tw::Dialogs::install(&dialogs);
   for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = tw::bench::heapInUse();
     auto program = std::make_unique<tw::Program>(benchEnvironment(folder));
     program->form1().show();
     QApplication::processEvents();
     state.PauseTiming();
-    held = double(mallinfo2().uordblks - before);
+    held = double(tw::bench::heapInUse() - before);
     endProgram(program, folder);
     state.ResumeTiming();
   }

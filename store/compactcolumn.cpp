@@ -23,6 +23,12 @@ quint64 mix(quint64 x) {
   return x ^ (x >> 31);
 }
 
+// Gives the memory back: assigning {} would keep the capacity.
+template <typename T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 size_t hashText(std::string_view text) {
   return std::hash<std::string_view>{}(text);
 }
@@ -60,20 +66,19 @@ bool storedMs(std::string_view text, qint64* ms) {
 
 }  // namespace
 
-int StoredValue::storage() const {
-  return statement ? sqlite3_column_type(statement, column) : taken;
+int StoredValue::statementStorage() const {
+  return sqlite3_column_type(statement, column);
 }
 
-qint64 StoredValue::integer() const {
-  return statement ? sqlite3_column_int64(statement, column) : takenInteger;
+qint64 StoredValue::statementInteger() const {
+  return sqlite3_column_int64(statement, column);
 }
 
-double StoredValue::real() const {
-  return statement ? sqlite3_column_double(statement, column) : takenReal;
+double StoredValue::statementReal() const {
+  return sqlite3_column_double(statement, column);
 }
 
-std::string_view StoredValue::text() const {
-  if (!statement) return takenText;
+std::string_view StoredValue::statementText() const {
   // The text first, then its length: asking for the text may convert the value.
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   return std::string_view(t ? t : "", size_t(sqlite3_column_bytes(statement, column)));
@@ -92,7 +97,7 @@ void CompactColumn::putCode(quint32 row, quint32 code) {
   if (row >= rows_) rows_ = size_t(row) + 1;
   if (mode_ == Mode::Narrow && code > kNarrowCodes) {
     wide_.assign(narrow_.begin(), narrow_.end());
-    narrow_ = {};
+    release(narrow_);
     mode_ = Mode::Wide;
   }
   if (mode_ == Mode::Narrow) {
@@ -146,7 +151,9 @@ qint64 CompactColumn::mixedKey(quint64 hash, qint64 key) {
 
 void CompactColumn::settle() {
   settled_ = true;
-  slots_ = {};
+  release(slots_);
+  textBytes_.shrink_to_fit();
+  textEnds_.shrink_to_fit();
   narrow_.shrink_to_fit();
   wide_.shrink_to_fit();
   plain_.shrink_to_fit();
@@ -162,13 +169,15 @@ void CompactColumn::place(quint64 tag, quint32 code) const {
 }
 
 void CompactColumn::grow(size_t entries) const {
+  // Every lookup asks: the table is a power of two, so this says all.
+  if (slots_.size() >= 16 && slots_.size() >= entries * 2) return;
   size_t size = 16;
   while (size < entries * 2) size *= 2;
   if (slots_.size() >= size) return;
   slots_.assign(size, Slot{0, 0});
-  const size_t count = isText() ? utf8_.size() : numbers_.size();
+  const size_t count = isText() ? textCount() : numbers_.size();
   for (quint32 c = 1; c < count + 1; ++c)
-    place(isText() ? hashText(utf8_[c - 1]) : quint64(numbers_[c - 1]), c);
+    place(isText() ? hashText(utf8Of(c)) : quint64(numbers_[c - 1]), c);
 }
 
 bool CompactColumn::findNumber(qint64 raw, quint32* code) const {
@@ -184,10 +193,10 @@ bool CompactColumn::findNumber(qint64 raw, quint32* code) const {
 }
 
 bool CompactColumn::findText(std::string_view utf8, quint64 hash, quint32* code) const {
-  grow(utf8_.size());
+  grow(textCount());
   const size_t mask = slots_.size() - 1;
   for (size_t i = mix(hash) & mask; slots_[i].code; i = (i + 1) & mask) {
-    if (slots_[i].tag == hash && utf8_[slots_[i].code - 1] == utf8) {
+    if (slots_[i].tag == hash && utf8Of(slots_[i].code) == utf8) {
       *code = slots_[i].code;
       return true;
     }
@@ -211,16 +220,16 @@ quint32 CompactColumn::numberCode(qint64 raw) {
 }
 
 quint32 CompactColumn::textCode(std::string_view utf8) {
-  if (lastCode_ && utf8_[lastCode_ - 1] == utf8) return lastCode_;
+  if (lastCode_ && utf8Of(lastCode_) == utf8) return lastCode_;
   const quint64 hash = hashText(utf8);
   quint32 c = 0;
   if (!findText(utf8, hash, &c)) {
-    utf8_.emplace_back(utf8);
-    texts_.push_back(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    textBytes_.append(utf8);
+    textEnds_.push_back(quint32(textBytes_.size()));
     rank_.clear();
-    c = quint32(utf8_.size());
+    c = quint32(textCount());
     const size_t before = slots_.size();
-    grow(utf8_.size());
+    grow(textCount());
     if (slots_.size() == before) place(hash, c);
   }
   lastCode_ = c;
@@ -238,11 +247,11 @@ void CompactColumn::becomePlain() {
       plainNull_[row] = false;
     }
   }
-  narrow_ = {};
-  wide_ = {};
-  numbers_ = {};
-  slots_ = {};
-  dateTimes_ = {};
+  release(narrow_);
+  release(wide_);
+  release(numbers_);
+  release(slots_);
+  release(dateTimes_);
   lastCode_ = 0;
   mode_ = Mode::Plain;
 }
@@ -322,21 +331,50 @@ void CompactColumn::setStored(quint32 row, const StoredValue& value) {
     case FieldType::Float:
       raw = std::bit_cast<qint64>(value.real());
       break;
-    case FieldType::DateTime:
-      if (storage != SQLITE_TEXT || !storedMs(value.text(), &raw)) {
+    case FieldType::DateTime: {
+      if (storage != SQLITE_TEXT) {
         setNull(row);
         return;
       }
+      const std::string_view text = value.text();
+      if (!lastDateKnown_ || text != lastDateText_) {
+        lastDateValid_ = storedMs(text, &lastDateRaw_);
+        lastDateText_.assign(text);
+        lastDateKnown_ = true;
+      }
+      if (!lastDateValid_) {
+        setNull(row);
+        return;
+      }
+      raw = lastDateRaw_;
       break;
+    }
   }
   putNumber(row, raw);
+}
+
+void CompactColumn::reserveRows(size_t end) {
+  switch (mode_) {
+    case Mode::Narrow:
+      if (narrow_.size() < end) narrow_.resize(end, 0);
+      break;
+    case Mode::Wide:
+      if (wide_.size() < end) wide_.resize(end, 0);
+      break;
+    case Mode::Plain:
+      if (plain_.size() < end) {
+        plain_.resize(end, 0);
+        plainNull_.resize(end, true);
+      }
+      break;
+  }
 }
 
 // ---------------------------------------------------------------- reading values
 
 QVariant CompactColumn::value(quint32 row) const {
   if (isNull(row)) return {};
-  if (isText()) return texts_[code(row) - 1];
+  if (isText()) return textByCode(code(row));
   const qint64 raw = rawOf(row);
   switch (type_) {
     case FieldType::Float:
@@ -384,16 +422,18 @@ bool CompactColumn::keyOf(const QVariant& value, qint64* key) const {
 // ---------------------------------------------------------------- order and filter
 
 void CompactColumn::prepareOrder() {
-  if (!isText() || rank_.size() == texts_.size()) return;
-  std::vector<quint32> order(texts_.size());
+  if (!isText() || rank_.size() == textCount()) return;
+  std::vector<QString> texts(textCount());
+  for (quint32 c = 1; c <= texts.size(); ++c) texts[c - 1] = textByCode(c);
+  std::vector<quint32> order(texts.size());
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
-    return QString::localeAwareCompare(texts_[a], texts_[b]) < 0;
+  std::sort(order.begin(), order.end(), [&texts](quint32 a, quint32 b) {
+    return QString::localeAwareCompare(texts[a], texts[b]) < 0;
   });
-  rank_.assign(texts_.size(), 0);
+  rank_.assign(texts.size(), 0);
   quint32 rank = 0;
   for (size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && QString::localeAwareCompare(texts_[order[i - 1]], texts_[order[i]]) != 0) ++rank;
+    if (i > 0 && QString::localeAwareCompare(texts[order[i - 1]], texts[order[i]]) != 0) ++rank;
     rank_[order[i]] = rank;
   }
 }
@@ -410,9 +450,24 @@ quint64 CompactColumn::orderKey(quint32 row) const {
 }
 
 std::vector<bool> CompactColumn::matchingTexts(const RowFilter& filter) const {
-  std::vector<bool> out(texts_.size());
-  for (size_t i = 0; i < texts_.size(); ++i) out[i] = filter.matches(texts_[i]);
+  std::vector<bool> out(textCount());
+  for (quint32 c = 1; c <= out.size(); ++c) out[c - 1] = filter.matches(textByCode(c));
   return out;
+}
+
+std::string_view CompactColumn::utf8Of(quint32 code) const {
+  const quint32 begin = code > 1 ? textEnds_[code - 2] : 0;
+  return std::string_view(textBytes_.data() + begin, textEnds_[code - 1] - begin);
+}
+
+const QString& CompactColumn::textByCode(quint32 code) const {
+  if (texts_.size() < textCount()) texts_.resize(textCount());
+  QString& made = texts_[code - 1];
+  if (made.isNull()) {
+    const std::string_view utf8 = utf8Of(code);
+    made = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
+  return made;
 }
 
 }  // namespace tw::store

@@ -25,10 +25,16 @@ struct StoredValue {
   double takenReal = 0;
   std::string_view takenText;
 
-  int storage() const;  // SQLITE_NULL, SQLITE_INTEGER, ...
-  qint64 integer() const;
-  double real() const;
-  std::string_view text() const;
+  int storage() const { return statement ? statementStorage() : taken; }  // SQLITE_NULL, ...
+  qint64 integer() const { return statement ? statementInteger() : takenInteger; }
+  double real() const { return statement ? statementReal() : takenReal; }
+  std::string_view text() const { return statement ? statementText() : takenText; }
+
+ private:
+  int statementStorage() const;
+  qint64 statementInteger() const;
+  double statementReal() const;
+  std::string_view statementText() const;
 };
 
 // One field's values for every row of a result, small enough to hold years of sales: each row
@@ -45,6 +51,8 @@ class CompactColumn {
   void set(quint32 row, const QVariant& value);
   // A value as SQLite returns it, for a field without a codec: the same as the query would read.
   void setStored(quint32 row, const StoredValue& value);
+  // Rows up to end are about to be set: room for them at once (a helper keeping a batch).
+  void reserveRows(size_t end);
   // After the rows of an open: codes stay as they are from now on, and the lookup of distinct
   // values is dropped until a value is looked up again.
   void settle();
@@ -100,11 +108,17 @@ class CompactColumn {
   std::vector<quint32> wide_;
   std::vector<qint64> plain_;
   std::vector<bool> plainNull_;
+  std::string_view utf8Of(quint32 code) const;  // code 1 and up
+  size_t textCount() const { return textEnds_.size(); }
+  const QString& textByCode(quint32 code) const;  // code 1 and up, made when first asked for
   // The distinct values by code (code 0, null, has no entry): numbers as raw bits, texts as
-  // UTF-8 and as text.
+  // UTF-8 one after another, each ending where textEnds_ says.
   std::vector<qint64> numbers_;
-  std::vector<std::string> utf8_;
-  std::vector<QString> texts_;
+  std::string textBytes_;
+  std::vector<quint32> textEnds_;
+  // Texts as the query hands them out, made as they are first asked for: most of a long
+  // result's distinct texts are never shown.
+  mutable std::vector<QString> texts_;
   // Open addressing over the distinct values: per slot the number itself or the text's hash, so
   // a probe rarely reads the values, and the code (0 for a free slot).
   struct Slot {
@@ -115,6 +129,11 @@ class CompactColumn {
   // The last value set, which the next row often repeats (a receipt's date, a register).
   qint64 lastRaw_ = 0;
   quint32 lastCode_ = 0;
+  // The last stored date-time text read and what it was read as: a receipt's lines share it.
+  std::string lastDateText_;
+  qint64 lastDateRaw_ = 0;
+  bool lastDateValid_ = false;
+  bool lastDateKnown_ = false;
   std::vector<quint32> rank_;
   // Date-times by code, made as they are first asked for: building one costs a time-zone lookup.
   mutable std::vector<QDateTime> dateTimes_;

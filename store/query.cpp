@@ -522,14 +522,15 @@ void Query::takeRows(RowFetch& fetched) {
 void Query::discardRows() {
   dropLazy();
   pickByKey_ = false;
-  columns_.clear();
+  // Swapped with empty ones, as clear() keeps the memory of a long result after the close.
+  std::vector<CompactColumn>().swap(columns_);
   rows_ = 0;
-  all_.clear();
-  alive_.clear();
-  view_.clear();
-  pickIndex_.clear();
-  pickBuckets_.clear();
-  pickLater_.clear();
+  std::vector<RowId>().swap(all_);
+  std::vector<bool>().swap(alive_);
+  std::vector<RowId>().swap(view_);
+  std::vector<RowId>().swap(pickIndex_);
+  std::vector<quint32>().swap(pickBuckets_);
+  std::vector<RowId>().swap(pickLater_);
   pickLaterByHash_.clear();
   pickStale_ = true;
   editing_.reset();

@@ -19,7 +19,7 @@ constexpr quint32 kRowsBeforeHelpers = 8192;
 constexpr quint32 kBatchRows = 4096;
 // Batches waiting for the helpers; the stepping waits beyond this, so memory stays bounded.
 constexpr size_t kBatchesInFlight = 8;
-constexpr unsigned kMostHelpers = 6;
+constexpr unsigned kMostHelpers = 4;
 
 }  // namespace
 
@@ -49,8 +49,13 @@ struct RowFetch::Batch {
 
 struct RowFetch::Helpers {
   std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<std::shared_ptr<const Batch>> batches;
+  std::condition_variable ready;  // a batch came, or the rows ended
+  std::condition_variable room;   // a batch was kept by every helper
+  bool stepperWaits = false;
+  std::deque<std::shared_ptr<Batch>> batches;
+  // Batches every helper has kept, for the stepping to fill again: no allocation, no page
+  // faults and no clearing per batch.
+  std::vector<std::shared_ptr<Batch>> spent;
   size_t firstIndex = 0;     // the index of batches.front()
   std::vector<size_t> next;  // per helper: the next batch it keeps
   bool done = false;
@@ -61,7 +66,7 @@ struct RowFetch::Helpers {
       std::lock_guard lock(mutex);
       done = true;
     }
-    changed.notify_all();
+    ready.notify_all();
     for (std::thread& t : threads)
       if (t.joinable()) t.join();
     threads.clear();
@@ -116,10 +121,10 @@ void RowFetch::take(sqlite3_stmt* st) {
   if (rows_ < kRowsBeforeHelpers || plan_.size() < 2) return;
   for (const ColumnPlan& p : plan_)
     if (p.decode) return;
-  const unsigned helpers =
-      std::min({kMostHelpers, std::max(1u, std::thread::hardware_concurrency() - 1),
-                unsigned(plan_.size())});
-  if (helpers < 2) return;
+  // One core: the stepping would only wait for its helpers.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2) return;
+  const unsigned helpers = std::min({kMostHelpers, cores - 1, unsigned(plan_.size())});
   helpers_ = std::make_unique<Helpers>();
   helpers_->next.assign(helpers, 0);
   for (unsigned h = 0; h < helpers; ++h) {
@@ -129,37 +134,44 @@ void RowFetch::take(sqlite3_stmt* st) {
         std::shared_ptr<const Batch> batch;
         {
           std::unique_lock lock(shared.mutex);
-          shared.changed.wait(lock, [&] {
+          shared.ready.wait(lock, [&] {
             return shared.next[h] < shared.firstIndex + shared.batches.size() || shared.done;
           });
           if (shared.next[h] >= shared.firstIndex + shared.batches.size()) return;
           batch = shared.batches[shared.next[h] - shared.firstIndex];
         }
         // Each helper keeps every helpers-th column, so no column is touched by two threads.
-        for (size_t f = h; f < plan_.size(); f += helpers)
+        for (size_t f = h; f < plan_.size(); f += helpers) {
+          columns_[f].reserveRows(size_t(batch->firstRow) + batch->rows);
           for (quint32 i = 0; i < batch->rows; ++i)
             columns_[f].setStored(batch->firstRow + i, batch->value(f, i));
+        }
+        bool freed = false;
         {
           std::lock_guard lock(shared.mutex);
           ++shared.next[h];
           const size_t slowest = *std::min_element(shared.next.begin(), shared.next.end());
           while (shared.firstIndex < slowest) {
+            shared.spent.push_back(std::move(shared.batches.front()));
             shared.batches.pop_front();
             ++shared.firstIndex;
+            freed = shared.stepperWaits;
           }
         }
-        shared.changed.notify_all();
+        // Waking threads costs more than keeping a column of a batch: only the stepping, and
+        // only when it waits.
+        if (freed) shared.room.notify_one();
       }
     });
   }
-  batch_ = std::make_unique<Batch>();
+  batch_ = std::make_shared<Batch>();
 }
 
 void RowFetch::takeIntoBatch(sqlite3_stmt* st) {
   Batch& b = *batch_;
   if (b.rows == 0) {
     b.firstRow = rows_;
-    b.cells.resize(plan_.size() * kBatchRows);
+    if (b.cells.empty()) b.cells.resize(plan_.size() * kBatchRows);
     b.text.clear();
   }
   for (size_t f = 0; f < plan_.size(); ++f) {
@@ -197,15 +209,21 @@ void RowFetch::takeIntoBatch(sqlite3_stmt* st) {
 }
 
 void RowFetch::handOn() {
-  std::shared_ptr<const Batch> full(batch_.release());
-  batch_ = std::make_unique<Batch>();
   Helpers& shared = *helpers_;
   {
     std::unique_lock lock(shared.mutex);
-    shared.changed.wait(lock, [&] { return shared.batches.size() < kBatchesInFlight; });
-    shared.batches.push_back(std::move(full));
+    shared.stepperWaits = true;
+    shared.room.wait(lock, [&] { return shared.batches.size() < kBatchesInFlight; });
+    shared.stepperWaits = false;
+    shared.batches.push_back(std::move(batch_));
+    if (!shared.spent.empty()) {
+      batch_ = std::move(shared.spent.back());
+      shared.spent.pop_back();
+    }
   }
-  shared.changed.notify_all();
+  shared.ready.notify_all();
+  if (!batch_) batch_ = std::make_shared<Batch>();
+  batch_->rows = 0;
 }
 
 void RowFetch::finish() {

@@ -57,7 +57,7 @@ class RowFetch {
   std::vector<ColumnPlan> plan_;
   std::vector<CompactColumn> columns_;
   quint32 rows_ = 0;
-  std::unique_ptr<Batch> batch_;
+  std::shared_ptr<Batch> batch_;
   std::unique_ptr<Helpers> helpers_;
 };
 

@@ -3,6 +3,7 @@
 #include "store/compactcolumn.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDateTime>
 
@@ -86,6 +87,46 @@ TEST(CompactColumn, KeepsADateTimesMillisecondsAndReadsUtcAsLocal) {
   EXPECT_EQ(column.value(0).toDateTime(), local);
   EXPECT_EQ(column.value(1).toDateTime(), local);
   EXPECT_EQ(column.key(0), column.key(1));
+}
+
+StoredValue storedText(const char* text) {
+  StoredValue v;
+  v.taken = text ? SQLITE_TEXT : SQLITE_NULL;
+  v.takenText = text ? std::string_view(text) : std::string_view();
+  return v;
+}
+
+// Values as a helper thread keeps them: taken from the statement, a batch at a time.
+TEST(CompactColumn, KeepsTakenTextsAndDateTimesAsTheStatementGaveThem) {
+  const char* texts[] = {"Кава", "", nullptr, "Кава", "Чай", "", "Чай"};
+  CompactColumn names(T::Text);
+  names.reserveRows(std::size(texts));
+  for (quint32 row = 0; row < std::size(texts); ++row) names.setStored(row, storedText(texts[row]));
+  names.settle();
+  for (quint32 row = 0; row < std::size(texts); ++row) {
+    const QVariant v = names.value(row);
+    EXPECT_EQ(v.isNull(), texts[row] == nullptr) << row;
+    if (texts[row]) EXPECT_EQ(v.toString(), QString::fromUtf8(texts[row])) << row;
+  }
+  EXPECT_EQ(names.key(1), names.key(5)) << "an empty text is one value, not a null";
+  EXPECT_NE(names.key(1), names.key(2));
+  qint64 key = 0;
+  ASSERT_TRUE(names.keyOf(QStringLiteral("Чай"), &key)) << "found again after the open";
+  EXPECT_EQ(key, names.key(6));
+
+  // A receipt's lines repeat their date-time; a text that is no date-time reads as null, also
+  // between two equal ones.
+  const char* dates[] = {"2024-03-01 10:00:00", "2024-03-01 10:00:00", "2024-02-30 10:00:00",
+                         "2024-02-30 10:00:00", "2024-03-01 10:00:00", "2024-03-01",
+                         "2024-03-01 10:00:01"};
+  CompactColumn when(T::DateTime);
+  for (quint32 row = 0; row < std::size(dates); ++row) when.setStored(row, storedText(dates[row]));
+  const QDateTime ten(QDate(2024, 3, 1), QTime(10, 0));
+  const QVariantList expected = {ten,           ten, QVariant(),
+                                 QVariant(),    ten, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                                 ten.addSecs(1)};
+  for (quint32 row = 0; row < std::size(dates); ++row)
+    EXPECT_EQ(when.value(row), expected[int(row)]) << row;
 }
 
 }  // namespace

@@ -255,16 +255,24 @@ TEST_F(PrefetchTest, AQueryOpenedAheadOffersItsFirstRowsWhileTheRestAreRead) {
   Query q(QStringLiteral("many"), &con);
   q.setSQL(sql);
   QSignalSpy preview(&q, &Query::previewChanged);
+  // Read as a grid reads them, when offered: the end of the read may be handled by the same
+  // turn of the event loop.
+  bool wasPending = false;
+  int offered = 0;
+  QList<QVariantList> shown;
+  QObject::connect(&q, &Query::previewChanged, [&] {
+    wasPending = q.isPending();
+    offered = q.previewCount();
+    for (int row = 0; row < q.previewCount(); ++row) {
+      QVariantList values;
+      for (int f = 0; f < 11; ++f) values << q.previewValue(row, f);
+      shown << values;
+    }
+  });
   q.openAhead();
   ASSERT_TRUE(preview.wait(60000));
-  ASSERT_TRUE(q.isPending());
-  ASSERT_EQ(q.previewCount(), 100);
-  QList<QVariantList> shown;
-  for (int row = 0; row < q.previewCount(); ++row) {
-    QVariantList values;
-    for (int f = 0; f < 11; ++f) values << q.previewValue(row, f);
-    shown << values;
-  }
+  ASSERT_TRUE(wasPending);
+  ASSERT_EQ(offered, 100);
   // The rows taken begin with those shown.
   ASSERT_EQ(q.recordCount(), 500);
   EXPECT_EQ(q.previewCount(), 0);
