@@ -1,6 +1,7 @@
 // The sales page and the database module on three years of two registers, at 10,000, 100,000 and
 // 1,000,000 sales lines (bench/salesdb.h), each beside a plain sqlite3_step loop over the same
-// statement. "bytes_per_row" is the heap an open result holds per row of its view.
+// statement. "bytes_per_row" is the heap an open result holds per row of its view, beyond what
+// showing a screen of it adds ("on_screen_KB").
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -132,16 +133,20 @@ void BM_SalesMemory(benchmark::State& state) {
   Module module(int(state.range(0)));
   Query& q = module.form.qry_rep;
   double perRow = 0;
+  double screen = 0;
   // The connection's page cache fills at the first read and stays, bounded, whatever is open.
   applyPeriod(q);
   for (auto _ : state) {
     q.close();
     const size_t before = tw::bench::heapInUse();
     applyPeriod(q);
+    const size_t opened = tw::bench::heapInUse();
     readScreen(q, q.recordCount() / 2);
-    perRow = double(tw::bench::heapInUse() - before) / std::max(1, q.recordCount());
+    perRow = double(opened - before) / std::max(1, q.recordCount());
+    screen = double(tw::bench::heapInUse() - opened);
   }
   state.counters["bytes_per_row"] = perRow;
+  state.counters["on_screen_KB"] = screen / 1024;
   state.counters["rows"] = q.recordCount();
 }
 

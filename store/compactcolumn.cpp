@@ -13,6 +13,7 @@ namespace tw::store {
 namespace {
 
 constexpr qint64 kDayMs = 86400000;
+constexpr quint32 kTinyCodes = 255;
 constexpr quint32 kNarrowCodes = 65535;
 
 quint64 mix(quint64 x) {
@@ -90,17 +91,32 @@ CompactColumn::CompactColumn(FieldType type) : type_(type) {}
 
 quint32 CompactColumn::code(quint32 row) const {
   if (row >= rows_) return 0;
-  return mode_ == Mode::Narrow ? narrow_[row] : wide_[row];
+  switch (mode_) {
+    case Mode::Tiny:
+      return tiny_[row];
+    case Mode::Narrow:
+      return narrow_[row];
+    default:
+      return wide_[row];
+  }
 }
 
 void CompactColumn::putCode(quint32 row, quint32 code) {
   if (row >= rows_) rows_ = size_t(row) + 1;
+  if (mode_ == Mode::Tiny && code > kTinyCodes) {
+    narrow_.assign(tiny_.begin(), tiny_.end());
+    release(tiny_);
+    mode_ = Mode::Narrow;
+  }
   if (mode_ == Mode::Narrow && code > kNarrowCodes) {
     wide_.assign(narrow_.begin(), narrow_.end());
     release(narrow_);
     mode_ = Mode::Wide;
   }
-  if (mode_ == Mode::Narrow) {
+  if (mode_ == Mode::Tiny) {
+    if (row >= tiny_.size()) tiny_.resize(rows_, 0);
+    tiny_[row] = quint8(code);
+  } else if (mode_ == Mode::Narrow) {
     if (row >= narrow_.size()) narrow_.resize(rows_, 0);
     narrow_[row] = quint16(code);
   } else {
@@ -154,6 +170,13 @@ void CompactColumn::settle() {
   release(slots_);
   textBytes_.shrink_to_fit();
   textEnds_.shrink_to_fit();
+  // Numbers that hardly repeat take less room as themselves than as codes and a table.
+  if (!isText() && mode_ != Mode::Plain && rows_ > 0) {
+    const size_t codeBytes = mode_ == Mode::Tiny ? 1 : mode_ == Mode::Narrow ? 2 : 4;
+    if (numbers_.size() * sizeof(qint64) + rows_ * codeBytes > rows_ * sizeof(qint64) + rows_ / 8)
+      becomePlain();
+  }
+  tiny_.shrink_to_fit();
   narrow_.shrink_to_fit();
   wide_.shrink_to_fit();
   plain_.shrink_to_fit();
@@ -247,11 +270,12 @@ void CompactColumn::becomePlain() {
       plainNull_[row] = false;
     }
   }
+  release(tiny_);
   release(narrow_);
   release(wide_);
   release(numbers_);
   release(slots_);
-  release(dateTimes_);
+  dateTimes_.clear();
   lastCode_ = 0;
   mode_ = Mode::Plain;
 }
@@ -355,6 +379,9 @@ void CompactColumn::setStored(quint32 row, const StoredValue& value) {
 
 void CompactColumn::reserveRows(size_t end) {
   switch (mode_) {
+    case Mode::Tiny:
+      if (tiny_.size() < end) tiny_.resize(end, 0);
+      break;
     case Mode::Narrow:
       if (narrow_.size() < end) narrow_.resize(end, 0);
       break;
@@ -386,11 +413,7 @@ QVariant CompactColumn::value(quint32 row) const {
                          QTime::fromMSecsSinceStartOfDay(int(raw - day * kDayMs)));
       };
       if (mode_ == Mode::Plain) return make();
-      const quint32 c = code(row);
-      if (dateTimes_.size() < numbers_.size()) dateTimes_.resize(numbers_.size());
-      QDateTime& made = dateTimes_[c - 1];
-      if (!made.isValid()) made = make();
-      return made;
+      return dateTimes_.get(code(row), numbers_.size(), make);
     }
     default:
       return raw;
@@ -461,13 +484,10 @@ std::string_view CompactColumn::utf8Of(quint32 code) const {
 }
 
 const QString& CompactColumn::textByCode(quint32 code) const {
-  if (texts_.size() < textCount()) texts_.resize(textCount());
-  QString& made = texts_[code - 1];
-  if (made.isNull()) {
+  return texts_.get(code, textCount(), [this, code] {
     const std::string_view utf8 = utf8Of(code);
-    made = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  }
-  return made;
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  });
 }
 
 }  // namespace tw::store

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/field.h"
+#include "store/madecache.h"
 
 struct sqlite3_stmt;
 
@@ -38,8 +39,8 @@ struct StoredValue {
 };
 
 // One field's values for every row of a result, small enough to hold years of sales: each row
-// holds a 2- or 4-byte code into a table of the column's distinct values (null is code 0), or,
-// for numbers with few repeats, the value itself. Numbers are kept as they are, date-times as
+// holds a 1-, 2- or 4-byte code into a table of the column's distinct values (null is code 0),
+// or, for numbers with few repeats, the value itself. Numbers are kept as they are, date-times as
 // the milliseconds of their local date and time, texts as UTF-8 in the table. Rows are numbered
 // by the query; a row written again simply takes the new value.
 class CompactColumn {
@@ -82,7 +83,7 @@ class CompactColumn {
   qint64 textOf(quint32 row) const { return code(row) - 1; }
 
  private:
-  enum class Mode { Narrow, Wide, Plain };
+  enum class Mode { Tiny, Narrow, Wide, Plain };
 
   quint32 code(quint32 row) const;
   void putCode(quint32 row, quint32 code);
@@ -101,9 +102,10 @@ class CompactColumn {
   qint64 rawOf(quint32 row) const;  // numbers only, not null
 
   FieldType type_;
-  Mode mode_ = Mode::Narrow;
+  Mode mode_ = Mode::Tiny;
   bool settled_ = false;
   size_t rows_ = 0;
+  std::vector<quint8> tiny_;
   std::vector<quint16> narrow_;
   std::vector<quint32> wide_;
   std::vector<qint64> plain_;
@@ -116,9 +118,8 @@ class CompactColumn {
   std::vector<qint64> numbers_;
   std::string textBytes_;
   std::vector<quint32> textEnds_;
-  // Texts as the query hands them out, made as they are first asked for: most of a long
-  // result's distinct texts are never shown.
-  mutable std::vector<QString> texts_;
+  // Texts as the query hands them out.
+  mutable MadeCache<QString> texts_;
   // Open addressing over the distinct values: per slot the number itself or the text's hash, so
   // a probe rarely reads the values, and the code (0 for a free slot).
   struct Slot {
@@ -136,7 +137,7 @@ class CompactColumn {
   bool lastDateKnown_ = false;
   std::vector<quint32> rank_;
   // Date-times by code, made as they are first asked for: building one costs a time-zone lookup.
-  mutable std::vector<QDateTime> dateTimes_;
+  mutable MadeCache<QDateTime> dateTimes_;
 };
 
 }  // namespace tw::store

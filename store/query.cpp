@@ -484,8 +484,11 @@ void Query::openRows(const QString& keepSort) {
     if (pickMode())
       for (const QString& column : linkingColumns())
         linkIndexes_.push_back(FieldByName(column).index());
-    all_.resize(rows_);
-    std::iota(all_.begin(), all_.end(), RowId(0));
+    std::vector<RowId>().swap(all_);
+    allIsRange_ = false;
+    allEnd_ = 0;
+    allIsRange_ = true;
+    allEnd_ = rows_;
     alive_.assign(rows_, true);
     allInOrder_ = true;
     state_ = State::Browse;
@@ -582,6 +585,29 @@ Query::RowId Query::newRow() {
   for (CompactColumn& column : columns_) column.set(id, QVariant());
   alive_.push_back(false);
   return id;
+}
+
+std::vector<Query::RowId> Query::allRows() const {
+  if (!allIsRange_) return all_;
+  std::vector<RowId> rows(allEnd_);
+  std::iota(rows.begin(), rows.end(), RowId(0));
+  return rows;
+}
+
+void Query::appendToAll(RowId id) {
+  if (allIsRange_ && id == allEnd_) {
+    ++allEnd_;
+    return;
+  }
+  spellOutAll();
+  if (!all_.empty() && all_.back() > id) allInOrder_ = false;
+  all_.push_back(id);
+}
+
+void Query::spellOutAll() {
+  if (!allIsRange_) return;
+  all_ = allRows();
+  allIsRange_ = false;
 }
 
 QVariant Query::cell(RowId id, int fieldIndex) const {

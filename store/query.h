@@ -262,6 +262,9 @@ class Query : public QObject {
   void openRows(const QString& keepSort);
   // Rows
   RowId newRow();
+  std::vector<RowId> allRows() const;
+  void appendToAll(RowId id);
+  void spellOutAll();
   // A value as browsing sees it: the pending edit of the row being edited.
   QVariant cell(RowId id, int fieldIndex) const;
   // The row's values as the snapshot holds them, without a pending edit.
@@ -317,9 +320,13 @@ class Query : public QObject {
   // Rows are numbered as they came; a number stays with its row while the query is open.
   std::vector<CompactColumn> columns_;  // per field
   RowId rows_ = 0;
-  std::vector<RowId> all_;   // fetched and posted rows, in fetched order
-  std::vector<bool> alive_;  // per row: in all_
-  bool allInOrder_ = true;   // all_ ascends by number
+  // Fetched and posted rows, in fetched order. Until one goes or comes back out of order they
+  // are simply 0 up to allEnd_, which takes no room: all_ is then empty.
+  std::vector<RowId> all_;
+  bool allIsRange_ = false;
+  RowId allEnd_ = 0;
+  std::vector<bool> alive_;  // per row: among the fetched and posted
+  bool allInOrder_ = true;   // they ascend by number
   std::vector<RowId> view_;  // what browsing sees: picked, filtered, sorted
   int current_ = -1;
   bool bof_ = true;

@@ -118,7 +118,7 @@ void Query::post() {
   }
   if (state_ == State::Insert) {
     writeInsert(edited_);
-    all_.push_back(id);
+    appendToAll(id);
     alive_[id] = true;
     if (db_->inTransaction()) {
       db_->addUndo([self = QPointer<Query>(this), gen = generation_, id] {
@@ -207,6 +207,7 @@ void Query::settleAfterRemoval(int row) {
 
 void Query::removeRow(RowId id) {
   if (alive_[id]) {
+    spellOutAll();
     all_.erase(std::find(all_.begin(), all_.end(), id));
     alive_[id] = false;
   }
@@ -318,8 +319,7 @@ void Query::undoDelete(RowId id) {
   if (state_ != State::Browse) cancel();
   if (alive_[id]) return;
   const std::optional<RowId> keep = currentRow();
-  if (!all_.empty() && all_.back() > id) allInOrder_ = false;
-  all_.push_back(id);
+  appendToAll(id);
   alive_[id] = true;
   if (!pickStale_ && id >= pickIndexed_) addLater(id);
   afterUndo(keep);

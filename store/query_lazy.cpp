@@ -126,7 +126,7 @@ void Query::takeRow(sqlite3_stmt* st, const std::vector<ColumnPlan>& plan) {
   const RowId id = rows_++;
   for (size_t f = 0; f < plan.size(); ++f)
     columns_[f].setStored(id, StoredValue{st, plan[f].column});
-  all_.push_back(id);
+  appendToAll(id);
   alive_.push_back(true);
   if (!pickStale_) addLater(id);
 }

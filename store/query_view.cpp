@@ -148,7 +148,7 @@ void Query::buildPickIndex() {
   // Rows by the hash of their linking values, in buckets laid out by counting (two passes over
   // the rows, whatever their number); a bucket holds its rows in ascending number. A row with a
   // null linking value matches no master row and stays out.
-  std::vector<RowId> rows = all_;
+  std::vector<RowId> rows = allRows();
   if (!allInOrder_) std::sort(rows.begin(), rows.end());
   std::vector<quint64> hashes(rows.size(), kLinkSeed);
   std::vector<char> null(rows.size(), 0);
@@ -214,7 +214,8 @@ std::vector<Query::RowId> Query::pickedRows() {
   } else if (!allInOrder_) {
     // A row brought back by a rollback stands at the end of the fetched order.
     std::vector<size_t> place(rows_);
-    for (size_t i = 0; i < all_.size(); ++i) place[all_[i]] = i;
+    const std::vector<RowId> all = allRows();
+    for (size_t i = 0; i < all.size(); ++i) place[all[i]] = i;
     std::sort(rows.begin(), rows.end(), [&](RowId a, RowId b) { return place[a] < place[b]; });
   }
   return rows;
@@ -224,7 +225,7 @@ std::vector<Query::RowId> Query::pickedRows() {
 
 void Query::rebuildView(bool keepCurrent) {
   const std::optional<RowId> keep = keepCurrent ? currentRow() : std::nullopt;
-  std::vector<RowId> rows = pickMode() ? pickedRows() : all_;
+  std::vector<RowId> rows = pickMode() ? pickedRows() : allRows();
   if (filtered_ && rowFilter_) {
     const Field& f = FieldByName(rowFilter_->field());
     const CompactColumn& column = columns_[size_t(f.index())];

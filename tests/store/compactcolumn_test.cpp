@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include "store/madecache.h"
+
 namespace tw::store {
 namespace {
 
@@ -127,6 +129,30 @@ TEST(CompactColumn, KeepsTakenTextsAndDateTimesAsTheStatementGaveThem) {
                                  ten.addSecs(1)};
   for (quint32 row = 0; row < std::size(dates); ++row)
     EXPECT_EQ(when.value(row), expected[int(row)]) << row;
+}
+
+// What is made for the screen stays small; a report asking for every row moves everything made so
+// far into a table. Each value is made once and read back the same, before and after the move.
+TEST(MadeCache, MakesEachValueOnceAndKeepsItAcrossTheMoveToATable) {
+  constexpr quint32 kCodes = 1000;
+  MadeCache<QString> cache;
+  std::vector<int> made(kCodes + 1, 0);
+  auto ask = [&](quint32 code) {
+    return cache.get(code, kCodes, [&] {
+      ++made[code];
+      return QString::number(code * 7);
+    });
+  };
+  for (quint32 code : {5u, 999u, 5u, 1u}) EXPECT_EQ(ask(code), QString::number(code * 7)) << code;
+  for (quint32 code = kCodes; code >= 1; --code)
+    EXPECT_EQ(ask(code), QString::number(code * 7)) << code;
+  for (quint32 code = 1; code <= kCodes; ++code) EXPECT_EQ(made[code], 1) << code;
+  // Codes added later (an edit's new text) find their place too.
+  EXPECT_EQ(cache.get(kCodes + 5, kCodes + 5, [] { return QStringLiteral("new"); }),
+            QStringLiteral("new"));
+  cache.clear();
+  EXPECT_EQ(ask(5), QString::number(35));
+  EXPECT_EQ(made[5], 2);
 }
 
 }  // namespace
