@@ -400,9 +400,18 @@ void CompactColumn::reserveRows(size_t end) {
 // ---------------------------------------------------------------- reading values
 
 QVariant CompactColumn::value(quint32 row) const {
-  if (isNull(row)) return {};
-  if (isText()) return textByCode(code(row));
-  const qint64 raw = rawOf(row);
+  // A report asks for every value of every row: the code is looked up once.
+  quint32 c = 0;
+  qint64 raw = 0;
+  if (mode_ == Mode::Plain) {
+    if (row >= rows_ || plainNull_[row]) return {};
+    raw = plain_[row];
+  } else {
+    c = code(row);
+    if (c == 0) return {};
+    if (isText()) return textByCode(c);
+    raw = numbers_[c - 1];
+  }
   switch (type_) {
     case FieldType::Float:
       return std::bit_cast<double>(raw);
@@ -413,7 +422,7 @@ QVariant CompactColumn::value(quint32 row) const {
                          QTime::fromMSecsSinceStartOfDay(int(raw - day * kDayMs)));
       };
       if (mode_ == Mode::Plain) return make();
-      return dateTimes_.get(code(row), numbers_.size(), make);
+      return dateTimes_.get(c, numbers_.size(), make);
     }
     default:
       return raw;

@@ -638,7 +638,12 @@ QVariant Query::valueAt(int row, int fieldIndex) const {
 
 QVariant Query::currentValue(int fieldIndex) const {
   settle();
-  return valueAt(current_, fieldIndex);
+  if (current_ < 0 || current_ >= int(view_.size()) || fieldIndex < 0 ||
+      fieldIndex >= int(fields_.size()))
+    return {};
+  const RowId id = view_[size_t(current_)];
+  if (editing_ == id) return edited_[fieldIndex];
+  return columns_[size_t(fieldIndex)].value(id);
 }
 
 void Query::setCurrentValue(int fieldIndex, const QVariant& value) {
