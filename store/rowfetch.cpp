@@ -59,12 +59,14 @@ struct RowFetch::Helpers {
   size_t firstIndex = 0;     // the index of batches.front()
   std::vector<size_t> next;  // per helper: the next batch it keeps
   bool done = false;
+  bool finished = false;  // the rows ended, rather than the read was dropped
   std::vector<std::thread> threads;
 
-  void stop() {
+  void stop(bool rowsEnded = false) {
     {
       std::lock_guard lock(mutex);
       done = true;
+      finished = rowsEnded;
     }
     ready.notify_all();
     for (std::thread& t : threads)
@@ -132,13 +134,22 @@ void RowFetch::take(sqlite3_stmt* st) {
       Helpers& shared = *helpers_;
       for (;;) {
         std::shared_ptr<const Batch> batch;
+        bool settle = false;
         {
           std::unique_lock lock(shared.mutex);
           shared.ready.wait(lock, [&] {
             return shared.next[h] < shared.firstIndex + shared.batches.size() || shared.done;
           });
-          if (shared.next[h] >= shared.firstIndex + shared.batches.size()) return;
-          batch = shared.batches[shared.next[h] - shared.firstIndex];
+          if (shared.next[h] < shared.firstIndex + shared.batches.size())
+            batch = shared.batches[shared.next[h] - shared.firstIndex];
+          else
+            settle = shared.finished;
+        }
+        if (!batch) {
+          // Settling copies each column once more: side by side, not one after another.
+          if (settle)
+            for (size_t f = h; f < plan_.size(); f += helpers) columns_[f].settle();
+          return;
         }
         // Each helper keeps every helpers-th column, so no column is touched by two threads.
         for (size_t f = h; f < plan_.size(); f += helpers) {
@@ -177,25 +188,31 @@ void RowFetch::takeIntoBatch(sqlite3_stmt* st) {
   for (size_t f = 0; f < plan_.size(); ++f) {
     const ColumnPlan& p = plan_[f];
     Batch::Cell& cell = b.cells[f * kBatchRows + b.rows];
+    // One lookup of the column: the statement's own sqlite3_column_* would look it up again for
+    // the type, the value and the length, which is most of the stepping thread's work. Nothing
+    // read here allocates but a text made from a number, read the checked way.
+    sqlite3_value* value = sqlite3_column_value(st, p.column);
     // The storage class first: reading the value may convert it.
-    cell.storage = sqlite3_column_type(st, p.column);
+    cell.storage = sqlite3_value_type(value);
     cell.bits = 0;
     cell.offset = cell.length = 0;
     if (cell.storage == SQLITE_NULL) continue;
     switch (p.type) {
       case FieldType::Integer:
       case FieldType::AutoInc:
-        cell.bits = sqlite3_column_int64(st, p.column);
+        cell.bits = sqlite3_value_int64(value);
         break;
       case FieldType::Float:
-        cell.bits = std::bit_cast<qint64>(sqlite3_column_double(st, p.column));
+        cell.bits = std::bit_cast<qint64>(sqlite3_value_double(value));
         break;
       case FieldType::DateTime:
         if (cell.storage != SQLITE_TEXT) break;
         [[fallthrough]];
       case FieldType::Text: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, p.column));
-        const int bytes = sqlite3_column_bytes(st, p.column);
+        const bool stored = cell.storage == SQLITE_TEXT;
+        const auto* t = reinterpret_cast<const char*>(stored ? sqlite3_value_text(value)
+                                                             : sqlite3_column_text(st, p.column));
+        const int bytes = stored ? sqlite3_value_bytes(value) : sqlite3_column_bytes(st, p.column);
         cell.offset = quint32(b.text.size());
         cell.length = quint32(bytes);
         if (t) b.text.append(t, size_t(bytes));
@@ -230,8 +247,9 @@ void RowFetch::finish() {
   if (helpers_) {
     if (batch_ && batch_->rows > 0) handOn();
     batch_.reset();
-    helpers_->stop();
+    helpers_->stop(true);
     helpers_.reset();
+    return;
   }
   for (CompactColumn& column : columns_) column.settle();
 }
