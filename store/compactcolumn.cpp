@@ -196,7 +196,6 @@ void CompactColumn::grow(size_t entries) const {
   if (slots_.size() >= 16 && slots_.size() >= entries * 2) return;
   size_t size = 16;
   while (size < entries * 2) size *= 2;
-  if (slots_.size() >= size) return;
   slots_.assign(size, Slot{0, 0});
   const size_t count = isText() ? textCount() : numbers_.size();
   for (quint32 c = 1; c < count + 1; ++c)
@@ -361,10 +360,9 @@ void CompactColumn::setStored(quint32 row, const StoredValue& value) {
         return;
       }
       const std::string_view text = value.text();
-      if (!lastDateKnown_ || text != lastDateText_) {
+      if (text != lastDateText_) {
         lastDateValid_ = storedMs(text, &lastDateRaw_);
         lastDateText_.assign(text);
-        lastDateKnown_ = true;
       }
       if (!lastDateValid_) {
         setNull(row);

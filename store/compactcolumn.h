@@ -99,7 +99,10 @@ class CompactColumn {
   void grow(size_t entries) const;
   void place(quint64 tag, quint32 code) const;
   void becomePlain();
-  qint64 rawOf(quint32 row) const;  // numbers only, not null
+  qint64 rawOf(quint32 row) const;              // numbers only, not null
+  std::string_view utf8Of(quint32 code) const;  // code 1 and up
+  size_t textCount() const { return textEnds_.size(); }
+  const QString& textByCode(quint32 code) const;  // code 1 and up, made when first asked for
 
   FieldType type_;
   Mode mode_ = Mode::Tiny;
@@ -110,9 +113,6 @@ class CompactColumn {
   std::vector<quint32> wide_;
   std::vector<qint64> plain_;
   std::vector<bool> plainNull_;
-  std::string_view utf8Of(quint32 code) const;  // code 1 and up
-  size_t textCount() const { return textEnds_.size(); }
-  const QString& textByCode(quint32 code) const;  // code 1 and up, made when first asked for
   // The distinct values by code (code 0, null, has no entry): numbers as raw bits, texts as
   // UTF-8 one after another, each ending where textEnds_ says.
   std::vector<qint64> numbers_;
@@ -131,10 +131,10 @@ class CompactColumn {
   qint64 lastRaw_ = 0;
   quint32 lastCode_ = 0;
   // The last stored date-time text read and what it was read as: a receipt's lines share it.
+  // At first the empty text, which is no date-time.
   std::string lastDateText_;
   qint64 lastDateRaw_ = 0;
   bool lastDateValid_ = false;
-  bool lastDateKnown_ = false;
   std::vector<quint32> rank_;
   // Date-times by code, made as they are first asked for: building one costs a time-zone lookup.
   mutable MadeCache<QDateTime> dateTimes_;

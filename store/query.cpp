@@ -485,8 +485,6 @@ void Query::openRows(const QString& keepSort) {
       for (const QString& column : linkingColumns())
         linkIndexes_.push_back(FieldByName(column).index());
     std::vector<RowId>().swap(all_);
-    allIsRange_ = false;
-    allEnd_ = 0;
     allIsRange_ = true;
     allEnd_ = rows_;
     alive_.assign(rows_, true);
@@ -529,6 +527,8 @@ void Query::discardRows() {
   std::vector<CompactColumn>().swap(columns_);
   rows_ = 0;
   std::vector<RowId>().swap(all_);
+  allIsRange_ = false;
+  allEnd_ = 0;
   std::vector<bool>().swap(alive_);
   std::vector<RowId>().swap(view_);
   std::vector<RowId>().swap(pickIndex_);
@@ -641,9 +641,7 @@ QVariant Query::currentValue(int fieldIndex) const {
   if (current_ < 0 || current_ >= int(view_.size()) || fieldIndex < 0 ||
       fieldIndex >= int(fields_.size()))
     return {};
-  const RowId id = view_[size_t(current_)];
-  if (editing_ == id) return edited_[fieldIndex];
-  return columns_[size_t(fieldIndex)].value(id);
+  return cell(view_[size_t(current_)], fieldIndex);
 }
 
 void Query::setCurrentValue(int fieldIndex, const QVariant& value) {
