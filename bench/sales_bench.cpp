@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
+#include <vector>
 
 #include "bench/benchmain.h"
 #include "bench/nohost.h"
@@ -62,31 +65,68 @@ qint64 readAll(Query& q) {
   return rows;
 }
 
+// The same statement stepped and every value read as SQLite returns it; the rows.
+qint64 plainLoop(sqlite3* db) {
+  const QByteArray sql = kPeriodText.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, "2016-01-01 00:00:00", -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, "2030-12-31 23:59:59", -1, SQLITE_STATIC);
+  const QByteArray zn = tw::bench::activeRegister().toUtf8();
+  sqlite3_bind_text(st, 3, zn.constData(), -1, SQLITE_TRANSIENT);
+  qint64 rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      else
+        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+    }
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
 void BM_PlainStepLoop(benchmark::State& state) {
   Module module(int(state.range(0)));
-  sqlite3* db = module.form.con_tb.handle();
-  const QByteArray sql = kPeriodText.toUtf8();
   qint64 rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, "2016-01-01 00:00:00", -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, "2030-12-31 23:59:59", -1, SQLITE_STATIC);
-    const QByteArray zn = tw::bench::activeRegister().toUtf8();
-    sqlite3_bind_text(st, 3, zn.constData(), -1, SQLITE_TRANSIENT);
-    rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-          benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        else
-          benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-      }
-      ++rows;
-    }
-    sqlite3_finalize(st);
-  }
+  for (auto _ : state) rows = plainLoop(module.form.con_tb.handle());
   state.counters["rows"] = double(rows);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The open and a report's read of every value, each beside a plain loop run just before it: this
+// machine's speed drifts by more than the difference looked for. Ratios are medians of the pairs.
+void BM_SalesReadyRatio(benchmark::State& state) {
+  Module module(int(state.range(0)));
+  Query& q = module.form.qry_rep;
+  std::vector<double> plain, open, read, openRatio, readRatio;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    plainLoop(module.form.con_tb.handle());
+    const double p = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    applyPeriod(q);
+    const double o = double(timer.nsecsElapsed()) / 1e6;
+    readAll(q);
+    const double r = double(timer.nsecsElapsed()) / 1e6;
+    plain.push_back(p);
+    open.push_back(o);
+    read.push_back(r);
+    openRatio.push_back(o / p);
+    readRatio.push_back(r / p);
+  }
+  state.counters["plain_ms"] = median(plain);
+  state.counters["open_ms"] = median(open);
+  state.counters["read_ms"] = median(read);
+  state.counters["open_x"] = median(openRatio);
+  state.counters["read_x"] = median(readRatio);
 }
 
 void BM_SalesFirstRows(benchmark::State& state) {
@@ -124,6 +164,20 @@ void BM_SalesReadAll(benchmark::State& state) {
   qint64 rows = 0;
   for (auto _ : state) {
     applyPeriod(q);
+    rows = readAll(q);
+  }
+  state.counters["rows"] = double(rows);
+}
+
+// A report's read alone, of a result just opened.
+void BM_SalesTraverse(benchmark::State& state) {
+  Module module(int(state.range(0)));
+  Query& q = module.form.qry_rep;
+  qint64 rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    applyPeriod(q);
+    state.ResumeTiming();
     rows = readAll(q);
   }
   state.counters["rows"] = double(rows);
@@ -234,9 +288,11 @@ void titleSorts(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_PlainStepLoop)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesReadyRatio)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_SalesFirstRows)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesFirstRowsAhead)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesReadAll)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesTraverse)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesMemory)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NameFilterKey)->Apply(sortsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TitleSort)->Apply(titleSorts)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -30,6 +30,13 @@ void release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
+// Gives back room well beyond the values: room up to a quarter more stays, as copying a long
+// column to give it back costs more than it holds.
+template <typename T>
+void fit(std::vector<T>& v) {
+  if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
+}
+
 size_t hashText(std::string_view text) {
   return std::hash<std::string_view>{}(text);
 }
@@ -88,18 +95,6 @@ std::string_view StoredValue::statementText() const {
 CompactColumn::CompactColumn(FieldType type) : type_(type) {}
 
 // ---------------------------------------------------------------- rows
-
-quint32 CompactColumn::code(quint32 row) const {
-  if (row >= rows_) return 0;
-  switch (mode_) {
-    case Mode::Tiny:
-      return tiny_[row];
-    case Mode::Narrow:
-      return narrow_[row];
-    default:
-      return wide_[row];
-  }
-}
 
 void CompactColumn::putCode(quint32 row, quint32 code) {
   if (row >= rows_) rows_ = size_t(row) + 1;
@@ -176,12 +171,12 @@ void CompactColumn::settle() {
     if (numbers_.size() * sizeof(qint64) + rows_ * codeBytes > rows_ * sizeof(qint64) + rows_ / 8)
       becomePlain();
   }
-  tiny_.shrink_to_fit();
-  narrow_.shrink_to_fit();
-  wide_.shrink_to_fit();
-  plain_.shrink_to_fit();
-  plainNull_.shrink_to_fit();
-  numbers_.shrink_to_fit();
+  fit(tiny_);
+  fit(narrow_);
+  fit(wide_);
+  fit(plain_);
+  fit(plainNull_);
+  fit(numbers_);
 }
 
 void CompactColumn::place(quint64 tag, quint32 code) const {
@@ -397,34 +392,22 @@ void CompactColumn::reserveRows(size_t end) {
 
 // ---------------------------------------------------------------- reading values
 
-QVariant CompactColumn::value(quint32 row) const {
-  // A report asks for every value of every row: the code is looked up once.
-  quint32 c = 0;
-  qint64 raw = 0;
-  if (mode_ == Mode::Plain) {
-    if (row >= rows_ || plainNull_[row]) return {};
-    raw = plain_[row];
-  } else {
-    c = code(row);
-    if (c == 0) return {};
-    if (isText()) return textByCode(c);
-    raw = numbers_[c - 1];
-  }
+QVariant CompactColumn::plainValue(quint32 row) const {
+  if (row >= rows_ || plainNull_[row]) return {};
+  const qint64 raw = plain_[row];
   switch (type_) {
     case FieldType::Float:
       return std::bit_cast<double>(raw);
-    case FieldType::DateTime: {
-      auto make = [raw] {
-        const qint64 day = raw >= 0 ? raw / kDayMs : (raw - kDayMs + 1) / kDayMs;
-        return QDateTime(QDate::fromJulianDay(day),
-                         QTime::fromMSecsSinceStartOfDay(int(raw - day * kDayMs)));
-      };
-      if (mode_ == Mode::Plain) return make();
-      return dateTimes_.get(c, numbers_.size(), make);
-    }
+    case FieldType::DateTime:
+      return dateTimeOf(raw);
     default:
       return raw;
   }
+}
+
+const QDateTime& CompactColumn::dateTimeByCode(quint32 code) const {
+  return dateTimes_.get(code, numbers_.size(),
+                        [this](quint32 c) { return dateTimeOf(numbers_[c - 1]); });
 }
 
 bool CompactColumn::keyOf(const QVariant& value, qint64* key) const {
@@ -490,11 +473,20 @@ std::string_view CompactColumn::utf8Of(quint32 code) const {
   return std::string_view(textBytes_.data() + begin, textEnds_[code - 1] - begin);
 }
 
-const QString& CompactColumn::textByCode(quint32 code) const {
-  return texts_.get(code, textCount(), [this, code] {
-    const std::string_view utf8 = utf8Of(code);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  });
+QString CompactColumn::textMade(quint32 code) const {
+  const std::string_view utf8 = utf8Of(code);
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QDateTime CompactColumn::dateTimeOf(qint64 raw) {
+  const qint64 day = raw >= 0 ? raw / kDayMs : (raw - kDayMs + 1) / kDayMs;
+  return QDateTime(QDate::fromJulianDay(day),
+                   QTime::fromMSecsSinceStartOfDay(int(raw - day * kDayMs)));
+}
+
+void CompactColumn::makeDateTimes() {
+  if (type_ != FieldType::DateTime || mode_ == Mode::Plain) return;
+  dateTimes_.makeAll(numbers_.size(), [this](quint32 c) { return dateTimeOf(numbers_[c - 1]); });
 }
 
 }  // namespace tw::store

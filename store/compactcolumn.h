@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,27 @@ class CompactColumn {
   // values is dropped until a value is looked up again.
   void settle();
 
-  QVariant value(quint32 row) const;
+  // A long result a report is likely to read in full: the date-times of the values so far are
+  // made now, by the thread keeping the column, rather than one by one as the report asks (each
+  // costs a time-zone lookup). Texts are cheap to make and would take more room.
+  void makeDateTimes();
+
+  // Inline, with the code looked up once: a report asks for every value of every row.
+  QVariant value(quint32 row) const {
+    if (mode_ == Mode::Plain) return plainValue(row);
+    const quint32 c = code(row);
+    if (c == 0) return {};
+    switch (type_) {
+      case FieldType::Text:
+        return textByCode(c);
+      case FieldType::Float:
+        return std::bit_cast<double>(numbers_[c - 1]);
+      case FieldType::DateTime:
+        return dateTimeByCode(c);
+      default:
+        return numbers_[c - 1];
+    }
+  }
   bool isNull(quint32 row) const;
   // Equal keys mean equal values (the master link's comparison).
   qint64 key(quint32 row) const;
@@ -85,7 +106,18 @@ class CompactColumn {
  private:
   enum class Mode { Tiny, Narrow, Wide, Plain };
 
-  quint32 code(quint32 row) const;
+  quint32 code(quint32 row) const {
+    if (row >= rows_) return 0;
+    switch (mode_) {
+      case Mode::Tiny:
+        return tiny_[row];
+      case Mode::Narrow:
+        return narrow_[row];
+      default:
+        return wide_[row];
+    }
+  }
+  QVariant plainValue(quint32 row) const;
   void putCode(quint32 row, quint32 code);
   void putPlain(quint32 row, bool null, qint64 raw);
   void putNumber(quint32 row, qint64 raw);
@@ -102,7 +134,13 @@ class CompactColumn {
   qint64 rawOf(quint32 row) const;              // numbers only, not null
   std::string_view utf8Of(quint32 code) const;  // code 1 and up
   size_t textCount() const { return textEnds_.size(); }
-  const QString& textByCode(quint32 code) const;  // code 1 and up, made when first asked for
+  // Code 1 and up, made when first asked for.
+  const QString& textByCode(quint32 code) const {
+    return texts_.get(code, textCount(), [this](quint32 c) { return textMade(c); });
+  }
+  const QDateTime& dateTimeByCode(quint32 code) const;
+  QString textMade(quint32 code) const;
+  static QDateTime dateTimeOf(qint64 raw);
 
   FieldType type_;
   Mode mode_ = Mode::Tiny;

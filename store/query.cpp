@@ -610,11 +610,6 @@ void Query::spellOutAll() {
   allIsRange_ = false;
 }
 
-QVariant Query::cell(RowId id, int fieldIndex) const {
-  if (editing_ == id) return edited_[fieldIndex];
-  return columns_[size_t(fieldIndex)].value(id);
-}
-
 Query::Values Query::rowValues(RowId id) const {
   Values values(int(columns_.size()));
   for (size_t f = 0; f < columns_.size(); ++f) values[qsizetype(f)] = columns_[f].value(id);
@@ -634,14 +629,6 @@ QVariant Query::valueAt(int row, int fieldIndex) const {
   if (row < 0 || row >= int(view_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
     return {};
   return cell(view_[size_t(row)], fieldIndex);
-}
-
-QVariant Query::currentValue(int fieldIndex) const {
-  settle();
-  if (current_ < 0 || current_ >= int(view_.size()) || fieldIndex < 0 ||
-      fieldIndex >= int(fields_.size()))
-    return {};
-  return cell(view_[size_t(current_)], fieldIndex);
 }
 
 void Query::setCurrentValue(int fieldIndex, const QVariant& value) {

@@ -201,7 +201,14 @@ class Query : public QObject {
 
   // --- Rows of the view, for grids and reports
   QVariant valueAt(int row, int fieldIndex) const;
-  QVariant currentValue(int fieldIndex) const;
+  // Inline: a report asks for every value of every row.
+  QVariant currentValue(int fieldIndex) const {
+    settle();
+    if (current_ < 0 || current_ >= int(view_.size()) || fieldIndex < 0 ||
+        fieldIndex >= int(fields_.size()))
+      return {};
+    return cell(view_[size_t(current_)], fieldIndex);
+  }
 
  signals:
   // Every row may have changed: opened, closed, re-picked, sorted, filtered.
@@ -266,7 +273,10 @@ class Query : public QObject {
   void appendToAll(RowId id);
   void spellOutAll();
   // A value as browsing sees it: the pending edit of the row being edited.
-  QVariant cell(RowId id, int fieldIndex) const;
+  QVariant cell(RowId id, int fieldIndex) const {
+    if (editing_ == id) return edited_[fieldIndex];
+    return columns_[size_t(fieldIndex)].value(id);
+  }
   // The row's values as the snapshot holds them, without a pending edit.
   Values rowValues(RowId id) const;
   void storeRow(RowId id, const Values& values);

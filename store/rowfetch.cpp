@@ -25,24 +25,23 @@ constexpr unsigned kMostHelpers = 4;
 
 // Rows taken from the statement, column by column, for the helpers to keep.
 struct RowFetch::Batch {
-  struct Cell {
-    qint64 bits;
-    quint32 offset;
-    quint32 length;
-    int storage;
-  };
   quint32 firstRow = 0;
   quint32 rows = 0;
-  std::vector<Cell> cells;  // column after column, kBatchRows each
+  // Column after column, kBatchRows each: per value its storage class and its bits (a text's
+  // place in text: offset above, length below). Small, as the stepping writes every value once.
+  std::vector<quint8> storage;
+  std::vector<qint64> bits;
   std::string text;
 
   StoredValue value(size_t column, quint32 i) const {
-    const Cell& c = cells[column * kBatchRows + i];
+    const size_t at = column * kBatchRows + i;
+    const qint64 b = bits[at];
     StoredValue v;
-    v.taken = c.storage;
-    v.takenInteger = c.bits;
-    v.takenReal = std::bit_cast<double>(c.bits);
-    v.takenText = std::string_view(text.data() + c.offset, c.length);
+    v.taken = storage[at];
+    v.takenInteger = b;
+    v.takenReal = std::bit_cast<double>(b);
+    if (v.taken == SQLITE_TEXT)
+      v.takenText = std::string_view(text.data() + (quint64(b) >> 32), quint32(b));
     return v;
   }
 };
@@ -120,7 +119,8 @@ void RowFetch::take(sqlite3_stmt* st) {
     return;
   }
   keepRow(st, rows_++);
-  if (rows_ < kRowsBeforeHelpers || plan_.size() < 2) return;
+  // Decided once: asking for the cores reads system files.
+  if (rows_ != kRowsBeforeHelpers || plan_.size() < 2) return;
   for (const ColumnPlan& p : plan_)
     if (p.decode) return;
   // One core: the stepping would only wait for its helpers.
@@ -156,6 +156,7 @@ void RowFetch::take(sqlite3_stmt* st) {
           columns_[f].reserveRows(size_t(batch->firstRow) + batch->rows);
           for (quint32 i = 0; i < batch->rows; ++i)
             columns_[f].setStored(batch->firstRow + i, batch->value(f, i));
+          columns_[f].makeDateTimes();
         }
         bool freed = false;
         {
@@ -182,43 +183,50 @@ void RowFetch::takeIntoBatch(sqlite3_stmt* st) {
   Batch& b = *batch_;
   if (b.rows == 0) {
     b.firstRow = rows_;
-    if (b.cells.empty()) b.cells.resize(plan_.size() * kBatchRows);
+    if (b.bits.empty()) {
+      b.storage.resize(plan_.size() * kBatchRows);
+      b.bits.resize(plan_.size() * kBatchRows);
+    }
     b.text.clear();
   }
   for (size_t f = 0; f < plan_.size(); ++f) {
     const ColumnPlan& p = plan_[f];
-    Batch::Cell& cell = b.cells[f * kBatchRows + b.rows];
+    const size_t at = f * kBatchRows + b.rows;
     // One lookup of the column: the statement's own sqlite3_column_* would look it up again for
     // the type, the value and the length, which is most of the stepping thread's work. Nothing
     // read here allocates but a text made from a number, read the checked way.
     sqlite3_value* value = sqlite3_column_value(st, p.column);
     // The storage class first: reading the value may convert it.
-    cell.storage = sqlite3_value_type(value);
-    cell.bits = 0;
-    cell.offset = cell.length = 0;
-    if (cell.storage == SQLITE_NULL) continue;
-    switch (p.type) {
-      case FieldType::Integer:
-      case FieldType::AutoInc:
-        cell.bits = sqlite3_value_int64(value);
-        break;
-      case FieldType::Float:
-        cell.bits = std::bit_cast<qint64>(sqlite3_value_double(value));
-        break;
-      case FieldType::DateTime:
-        if (cell.storage != SQLITE_TEXT) break;
-        [[fallthrough]];
-      case FieldType::Text: {
-        const bool stored = cell.storage == SQLITE_TEXT;
-        const auto* t = reinterpret_cast<const char*>(stored ? sqlite3_value_text(value)
-                                                             : sqlite3_column_text(st, p.column));
-        const int bytes = stored ? sqlite3_value_bytes(value) : sqlite3_column_bytes(st, p.column);
-        cell.offset = quint32(b.text.size());
-        cell.length = quint32(bytes);
-        if (t) b.text.append(t, size_t(bytes));
-        break;
+    const int storage = sqlite3_value_type(value);
+    qint64 bits = 0;
+    if (storage != SQLITE_NULL) {
+      switch (p.type) {
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+          bits = sqlite3_value_int64(value);
+          break;
+        case FieldType::Float:
+          bits = std::bit_cast<qint64>(sqlite3_value_double(value));
+          break;
+        case FieldType::DateTime:
+          if (storage != SQLITE_TEXT) break;
+          [[fallthrough]];
+        case FieldType::Text: {
+          const bool stored = storage == SQLITE_TEXT;
+          const auto* t = reinterpret_cast<const char*>(stored ? sqlite3_value_text(value)
+                                                               : sqlite3_column_text(st, p.column));
+          const int bytes =
+              stored ? sqlite3_value_bytes(value) : sqlite3_column_bytes(st, p.column);
+          bits = qint64((quint64(b.text.size()) << 32) | quint32(bytes));
+          if (t) b.text.append(t, size_t(bytes));
+          break;
+        }
       }
     }
+    // A text made from a number reads as text.
+    b.storage[at] =
+        quint8(p.type == FieldType::Text && storage != SQLITE_NULL ? SQLITE_TEXT : storage);
+    b.bits[at] = bits;
   }
   ++b.rows;
   ++rows_;

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <string>
+#include <vector>
 
 #include "store/madecache.h"
 
@@ -131,6 +133,40 @@ TEST(CompactColumn, KeepsTakenTextsAndDateTimesAsTheStatementGaveThem) {
     EXPECT_EQ(when.value(row), expected[int(row)]) << row;
 }
 
+// A long result's date-times are made ahead, batch by batch, by the thread keeping the column;
+// they must read as the ones made when asked, and codes added after a batch still get theirs.
+TEST(CompactColumn, DateTimesMadeAheadReadAsTheOnesMadeWhenAsked) {
+  constexpr quint32 kRows = 700;
+  auto text = [](quint32 row) -> std::string {
+    if (row % 11 == 0) return "2024-02-30 10:00:00";  // no date-time
+    const quint32 receipt = row / 3;                  // a receipt's lines share it
+    return QDateTime(QDate(2024, 3, 1), QTime(8, 0))
+        .addSecs(qint64(receipt) * 97)
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+        .toStdString();
+  };
+  CompactColumn ahead(T::DateTime);
+  CompactColumn asked(T::DateTime);
+  for (quint32 row = 0; row < kRows; ++row) {
+    const std::string t = text(row);
+    ahead.setStored(row, storedText(t.c_str()));
+    asked.setStored(row, storedText(t.c_str()));
+    if (row % 64 == 63) ahead.makeDateTimes();
+    if (row == 5) EXPECT_EQ(ahead.value(4), asked.value(4)) << "asked for before the next batch";
+  }
+  ahead.settle();
+  asked.settle();
+  for (quint32 row = 0; row < kRows; ++row) {
+    const QVariant v = ahead.value(row);
+    EXPECT_EQ(v.isNull(), row % 11 == 0) << row;
+    EXPECT_EQ(v, asked.value(row)) << row;
+    if (!v.isNull())
+      EXPECT_EQ(
+          v.toDateTime().toString(Qt::ISODate).replace(QChar(u'T'), QChar(u' ')).toStdString(),
+          text(row));
+  }
+}
+
 // What is made for the screen stays small; a report asking for every row moves everything made so
 // far into a table. Each value is made once and read back the same, before and after the move.
 TEST(MadeCache, MakesEachValueOnceAndKeepsItAcrossTheMoveToATable) {
@@ -138,9 +174,9 @@ TEST(MadeCache, MakesEachValueOnceAndKeepsItAcrossTheMoveToATable) {
   MadeCache<QString> cache;
   std::vector<int> made(kCodes + 1, 0);
   auto ask = [&](quint32 code) {
-    return cache.get(code, kCodes, [&] {
-      ++made[code];
-      return QString::number(code * 7);
+    return cache.get(code, kCodes, [&](quint32 c) {
+      ++made[c];
+      return QString::number(c * 7);
     });
   };
   for (quint32 code : {5u, 999u, 5u, 1u}) EXPECT_EQ(ask(code), QString::number(code * 7)) << code;
@@ -148,11 +184,32 @@ TEST(MadeCache, MakesEachValueOnceAndKeepsItAcrossTheMoveToATable) {
     EXPECT_EQ(ask(code), QString::number(code * 7)) << code;
   for (quint32 code = 1; code <= kCodes; ++code) EXPECT_EQ(made[code], 1) << code;
   // Codes added later (an edit's new text) find their place too.
-  EXPECT_EQ(cache.get(kCodes + 5, kCodes + 5, [] { return QStringLiteral("new"); }),
+  EXPECT_EQ(cache.get(kCodes + 5, kCodes + 5, [](quint32) { return QStringLiteral("new"); }),
             QStringLiteral("new"));
   cache.clear();
   EXPECT_EQ(ask(5), QString::number(35));
   EXPECT_EQ(made[5], 2);
+}
+
+// Making every value ahead skips the ones already made, in the map or the table, and the later
+// codes of a growing column; none is made twice.
+TEST(MadeCache, MakesWhatIsMissingAheadOnce) {
+  for (quint32 codes : {3u, 1000u}) {
+    MadeCache<QString> cache;
+    std::vector<int> made(codes + 101, 0);
+    auto make = [&](quint32 c) {
+      ++made[c];
+      return QString::number(c * 7);
+    };
+    EXPECT_EQ(cache.get(codes, codes, make), QString::number(codes * 7));
+    EXPECT_EQ(cache.get(1, codes, make), QStringLiteral("7"));
+    cache.makeAll(codes, make);
+    cache.makeAll(codes + 100, make);
+    for (quint32 c = 1; c <= codes + 100; ++c) {
+      EXPECT_EQ(cache.get(c, codes + 100, make), QString::number(c * 7)) << c;
+      EXPECT_EQ(made[c], 1) << codes << " codes, code " << c;
+    }
+  }
 }
 
 }  // namespace
