@@ -8,6 +8,7 @@
 #include "app/reports/form3.h"
 #include "core/dialogs.h"
 #include "core/error.h"
+#include "core/heapreuse.h"
 #include "core/localzone.h"
 
 // The skin lives in the app library's resources, which a static library must register by hand.
@@ -69,6 +70,7 @@ Settings loadSettingsAtStart(const QString& path) {
 
 int ProgramMain(int argc, char** argv) {
   pinLocalTimeZone();
+  keepFreedMemoryForReuse();
   QApplication app(argc, argv);
   QApplication::setApplicationName(applicationTitle());
   installQtDialogs();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "core/heapreuse.h"
 #include "core/localzone.h"
 
 namespace tw::bench {
@@ -17,12 +18,13 @@ inline size_t heapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-// Runs the benchmarks named on the command line as the program runs: the time zone pinned as at
-// its start, and with App a Qt application (offscreen unless a platform is named), which text
-// layout and windows need.
+// Runs the benchmarks named on the command line as the program runs: the time zone pinned and
+// freed memory kept for reuse as at its start, and with App a Qt application (offscreen unless a
+// platform is named), which text layout and windows need.
 template <typename App = void>
 int runBenchmarks(int argc, char** argv) {
   pinLocalTimeZone();
+  keepFreedMemoryForReuse();
   if constexpr (!std::is_void_v<App>) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   }

@@ -49,6 +49,7 @@ void endProgram(std::unique_ptr<tw::Program>& program, const QString& folder) {
 // shown, then finishes the start's backup and ends.
 int childStart(int argc, char** argv, int lines) {
   tw::pinLocalTimeZone();
+  tw::keepFreedMemoryForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString folder = tw::bench::salesFolder(lines);

@@ -43,8 +43,9 @@ struct StoredValue {
 // holds a 1-, 2- or 4-byte code into a table of the column's distinct values (null is code 0),
 // or, for numbers with few repeats, the value itself. Numbers are kept as they are, date-times as
 // the milliseconds of their local date and time, texts as UTF-8 in the table. Rows are numbered
-// by the query; a row written again simply takes the new value.
-class CompactColumn {
+// by the query; a row written again simply takes the new value. Aligned to a line of memory, as
+// helper threads keep neighbouring columns side by side.
+class alignas(64) CompactColumn {
  public:
   explicit CompactColumn(FieldType type);
 

@@ -61,6 +61,9 @@ struct RowFetch::Helpers {
   bool finished = false;  // the rows ended, rather than the read was dropped
   std::vector<std::thread> threads;
 
+  // A helper's work: every helpers-th column of each batch, and settling them when the rows end.
+  void keep(CompactColumn* columns, size_t fields, unsigned h, unsigned helpers);
+
   void stop(bool rowsEnded = false) {
     {
       std::lock_guard lock(mutex);
@@ -73,6 +76,50 @@ struct RowFetch::Helpers {
     threads.clear();
   }
 };
+
+void RowFetch::Helpers::keep(CompactColumn* columns, size_t fields, unsigned h, unsigned helpers) {
+  for (;;) {
+    std::shared_ptr<const Batch> batch;
+    bool settle = false;
+    {
+      std::unique_lock lock(mutex);
+      ready.wait(lock, [&] { return next[h] < firstIndex + batches.size() || done; });
+      if (next[h] < firstIndex + batches.size())
+        batch = batches[next[h] - firstIndex];
+      else
+        settle = finished;
+    }
+    if (!batch) {
+      // Settling copies each column once more: side by side, not one after another.
+      if (settle)
+        for (size_t f = h; f < fields; f += helpers) columns[f].settle();
+      return;
+    }
+    // Each helper keeps every helpers-th column, so no column is touched by two threads.
+    for (size_t f = h; f < fields; f += helpers) {
+      CompactColumn& column = columns[f];
+      column.reserveRows(size_t(batch->firstRow) + batch->rows);
+      for (quint32 i = 0; i < batch->rows; ++i)
+        column.setStored(batch->firstRow + i, batch->value(f, i));
+      column.makeDateTimes();
+    }
+    bool freed = false;
+    {
+      std::lock_guard lock(mutex);
+      ++next[h];
+      const size_t slowest = *std::min_element(next.begin(), next.end());
+      while (firstIndex < slowest) {
+        spent.push_back(std::move(batches.front()));
+        batches.pop_front();
+        ++firstIndex;
+        freed = stepperWaits;
+      }
+    }
+    // Waking threads costs more than keeping a column of a batch: only the stepping, and only
+    // when it waits.
+    if (freed) room.notify_one();
+  }
+}
 
 RowFetch::RowFetch(std::vector<ColumnPlan> plan) : plan_(std::move(plan)) {
   makeColumns();
@@ -130,51 +177,11 @@ void RowFetch::take(sqlite3_stmt* st) {
   helpers_ = std::make_unique<Helpers>();
   helpers_->next.assign(helpers, 0);
   for (unsigned h = 0; h < helpers; ++h) {
-    helpers_->threads.emplace_back([this, h, helpers] {
-      Helpers& shared = *helpers_;
-      for (;;) {
-        std::shared_ptr<const Batch> batch;
-        bool settle = false;
-        {
-          std::unique_lock lock(shared.mutex);
-          shared.ready.wait(lock, [&] {
-            return shared.next[h] < shared.firstIndex + shared.batches.size() || shared.done;
-          });
-          if (shared.next[h] < shared.firstIndex + shared.batches.size())
-            batch = shared.batches[shared.next[h] - shared.firstIndex];
-          else
-            settle = shared.finished;
-        }
-        if (!batch) {
-          // Settling copies each column once more: side by side, not one after another.
-          if (settle)
-            for (size_t f = h; f < plan_.size(); f += helpers) columns_[f].settle();
-          return;
-        }
-        // Each helper keeps every helpers-th column, so no column is touched by two threads.
-        for (size_t f = h; f < plan_.size(); f += helpers) {
-          columns_[f].reserveRows(size_t(batch->firstRow) + batch->rows);
-          for (quint32 i = 0; i < batch->rows; ++i)
-            columns_[f].setStored(batch->firstRow + i, batch->value(f, i));
-          columns_[f].makeDateTimes();
-        }
-        bool freed = false;
-        {
-          std::lock_guard lock(shared.mutex);
-          ++shared.next[h];
-          const size_t slowest = *std::min_element(shared.next.begin(), shared.next.end());
-          while (shared.firstIndex < slowest) {
-            shared.spent.push_back(std::move(shared.batches.front()));
-            shared.batches.pop_front();
-            ++shared.firstIndex;
-            freed = shared.stepperWaits;
-          }
-        }
-        // Waking threads costs more than keeping a column of a batch: only the stepping, and
-        // only when it waits.
-        if (freed) shared.room.notify_one();
-      }
-    });
+    // A helper touches nothing of this object once it runs: the stepping thread writes here at
+    // every row, and a line of memory read by the helpers would travel between cores each time.
+    helpers_->threads.emplace_back([&shared = *helpers_, columns = columns_.data(),
+                                    fields = plan_.size(), h,
+                                    helpers] { shared.keep(columns, fields, h, helpers); });
   }
   batch_ = std::make_shared<Batch>();
 }
