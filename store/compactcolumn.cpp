@@ -30,11 +30,13 @@ void release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
-// Gives back room well beyond the values: room up to a quarter more stays, as copying a long
-// column to give it back costs more than it holds.
+// Gives back the room beyond the values; on a long column room up to a quarter more stays, as
+// copying it to give that back costs more than it holds.
 template <typename T>
 void fit(std::vector<T>& v) {
-  if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
+  constexpr size_t kLongBytes = 1 << 20;
+  if (v.capacity() > v.size() + v.size() / 4 || v.capacity() * sizeof(T) < kLongBytes)
+    v.shrink_to_fit();
 }
 
 size_t hashText(std::string_view text) {
