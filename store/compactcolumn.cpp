@@ -408,8 +408,7 @@ QVariant CompactColumn::plainValue(quint32 row) const {
 }
 
 const QDateTime& CompactColumn::dateTimeByCode(quint32 code) const {
-  return dateTimes_.get(code, numbers_.size(),
-                        [this](quint32 c) { return dateTimeOf(numbers_[c - 1]); });
+  return dateTimes_.get(code, numbers_.size(), [this](quint32 c) { return dateTimeMade(c); });
 }
 
 bool CompactColumn::keyOf(const QVariant& value, qint64* key) const {
@@ -480,6 +479,10 @@ QString CompactColumn::textMade(quint32 code) const {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+QDateTime CompactColumn::dateTimeMade(quint32 code) const {
+  return dateTimeOf(numbers_[code - 1]);
+}
+
 QDateTime CompactColumn::dateTimeOf(qint64 raw) {
   const qint64 day = raw >= 0 ? raw / kDayMs : (raw - kDayMs + 1) / kDayMs;
   return QDateTime(QDate::fromJulianDay(day),
@@ -488,7 +491,7 @@ QDateTime CompactColumn::dateTimeOf(qint64 raw) {
 
 void CompactColumn::makeDateTimes() {
   if (type_ != FieldType::DateTime || mode_ == Mode::Plain) return;
-  dateTimes_.makeAll(numbers_.size(), [this](quint32 c) { return dateTimeOf(numbers_[c - 1]); });
+  dateTimes_.makeAll(numbers_.size(), [this](quint32 c) { return dateTimeMade(c); });
 }
 
 }  // namespace tw::store

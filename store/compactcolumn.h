@@ -141,6 +141,7 @@ class alignas(64) CompactColumn {
   }
   const QDateTime& dateTimeByCode(quint32 code) const;
   QString textMade(quint32 code) const;
+  QDateTime dateTimeMade(quint32 code) const;
   static QDateTime dateTimeOf(qint64 raw);
 
   FieldType type_;

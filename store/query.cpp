@@ -624,13 +624,6 @@ void Query::storeRow(RowId id, const Values& values) {
 
 // ---------------------------------------------------------------- values
 
-QVariant Query::valueAt(int row, int fieldIndex) const {
-  settle();
-  if (row < 0 || row >= int(view_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
-    return {};
-  return cell(view_[size_t(row)], fieldIndex);
-}
-
 void Query::setCurrentValue(int fieldIndex, const QVariant& value) {
   settle();
   if (state_ != State::Edit && state_ != State::Insert)

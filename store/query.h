@@ -200,15 +200,14 @@ class Query : public QObject {
   }
 
   // --- Rows of the view, for grids and reports
-  QVariant valueAt(int row, int fieldIndex) const;
-  // Inline: a report asks for every value of every row.
-  QVariant currentValue(int fieldIndex) const {
+  // Inline: grids and reports ask for every value they show.
+  QVariant valueAt(int row, int fieldIndex) const {
     settle();
-    if (current_ < 0 || current_ >= int(view_.size()) || fieldIndex < 0 ||
-        fieldIndex >= int(fields_.size()))
+    if (row < 0 || row >= int(view_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
       return {};
-    return cell(view_[size_t(current_)], fieldIndex);
+    return cell(view_[size_t(row)], fieldIndex);
   }
+  QVariant currentValue(int fieldIndex) const { return valueAt(current_, fieldIndex); }
 
  signals:
   // Every row may have changed: opened, closed, re-picked, sorted, filtered.
